@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class CCircleTextContainer;
 class QPainter;
 class QTextDocument;
 
@@ -43,17 +44,27 @@ double calculateStartTextAngle(bool forward, QPointF centre, double a, double b,
 // Places one glyph of the given size at parameter t; t moves on by the glyph's chord.
 void calcAngleAndLocation(double &angle, QPointF &location, bool forward, QPointF centre, double a, double b,
                           QSizeF glyph, double &t);
-// The width of a line on the ellipse at the line's vertical offset y (as the container answers it).
+// The width of a line on the ellipse at the line's vertical offset y (as the container answers
+// it); nothing where the shrunk ellipse has no size left.
 double lineWidthAt(double xRadius, double yRadius, double y);
 
 // Lays out and (with a painter) draws the text's glyphs along the ellipses about centre,
-// recording where each drawn glyph went; line breaks place nothing. With inside set the glyphs
-// run the other way round, upright inside the ellipse. alignment is the text model's
-// (bit 2 right, bit 1 centre).
-void doDrawCircleText(QPainter *painter, const QTextDocument *text, double rx, double ry, double rotation,
-                      QPointF centre, double baseAngle, bool inside, int alignment,
+// recording where each drawn glyph went; line breaks place nothing. The container's radii
+// give the line lengths while the text is laid out; its size is put back afterwards.
+//
+// Outside, the glyphs stand on the ellipse with their tops towards it: the first baseline lies
+// on the radii less the first line's ascent. Inside (inside set) they run the other way round,
+// hanging inwards from a first baseline one point within the radii. Each further line lies on
+// an ellipse shrunk by its distance from the first; a line with no radius left is not placed.
+// alignment is the text model's (bit 2 right, bit 1 centre).
+//
+// With showOutline or outlineOnly the dashed ellipse is drawn in the handle colour, just
+// beyond the glyphs' ellipse inside and just within it outside; outlineOnly places no glyph.
+void doDrawCircleText(QPainter *painter, bool showOutline, const QTextDocument *text,
+                      CCircleTextContainer *container, double rx, double ry, double rotation, QPointF centre,
+                      double baseAngle, bool inside, bool outlineOnly, int alignment,
                       std::vector<FTAGlyphLocation> &glyphs);
-// The dashed outline of a turned ellipse.
+// The dashed outline of a turned ellipse: one unit wide, dashes of four and gaps of three.
 void drawOval(QPainter *painter, const QColor &colour, double angle, double cx, double cy, double rx, double ry);
 
 } // namespace CCircleText
