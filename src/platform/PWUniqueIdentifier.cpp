@@ -20,31 +20,58 @@ std::mt19937_64 seededGenerator()
 
 } // namespace
 
-QString PWNewUniqueIdentifier()
+namespace {
+
+constexpr qsizetype kTextLength = 36;
+
+// The character at a place of the text of bits: 8-4-4-4-12 hexadecimal digits.
+char16_t characterAt(const PWUniqueIdentifierBits &bits, qsizetype at)
+{
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    if (at == 8 || at == 13 || at == 18 || at == 23)
+        return u'-';
+    // Digits before this place: the dashes before it are no digits.
+    const int digit = int(at) - (at > 8) - (at > 13) - (at > 18) - (at > 23);
+    const std::uint64_t half = digit < 16 ? bits.high : bits.low;
+    const int shift = (15 - digit % 16) * 4;
+    return kHex[(half >> shift) & 0xF];
+}
+
+} // namespace
+
+PWUniqueIdentifierBits PWNewUniqueIdentifierBits()
 {
     thread_local std::mt19937_64 generator = seededGenerator();
-    std::uint64_t high = generator();
-    std::uint64_t low = generator();
+    PWUniqueIdentifierBits bits;
+    bits.high = generator();
+    bits.low = generator();
     // Version 4, variant 10xx, as RFC 4122 lays them out.
-    high = (high & ~std::uint64_t(0xF000)) | std::uint64_t(0x4000);
-    low = (low & ~(std::uint64_t(0xC) << 60)) | (std::uint64_t(0x8) << 60);
+    bits.high = (bits.high & ~std::uint64_t(0xF000)) | std::uint64_t(0x4000);
+    bits.low = (bits.low & ~(std::uint64_t(0xC) << 60)) | (std::uint64_t(0x8) << 60);
+    return bits;
+}
 
-    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-    QString text(36, Qt::Uninitialized);
+QString PWUniqueIdentifierText(const PWUniqueIdentifierBits &bits)
+{
+    QString text(kTextLength, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    qsizetype at = 0;
-    const auto put = [&](std::uint64_t bits, int digits) {
-        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-            out[at++] = kHex[(bits >> shift) & 0xF];
-    };
-    put(high >> 32, 8);
-    out[at++] = u'-';
-    put(high >> 16, 4);
-    out[at++] = u'-';
-    put(high, 4);
-    out[at++] = u'-';
-    put(low >> 48, 4);
-    out[at++] = u'-';
-    put(low, 12);
+    for (qsizetype at = 0; at < kTextLength; ++at)
+        out[at] = characterAt(bits, at);
     return text;
+}
+
+bool PWUniqueIdentifierMatches(const PWUniqueIdentifierBits &bits, QStringView text)
+{
+    if (text.size() != kTextLength)
+        return false;
+    for (qsizetype at = 0; at < kTextLength; ++at) {
+        if (text.at(at).unicode() != characterAt(bits, at))
+            return false;
+    }
+    return true;
+}
+
+QString PWNewUniqueIdentifier()
+{
+    return PWUniqueIdentifierText(PWNewUniqueIdentifierBits());
 }
