@@ -31,3 +31,40 @@ function(pw_collect_sources out)
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
+
+# The sources of one folder of a library are compiled together, in batches of at most
+# PW_UNITY_BATCH_SIZE files of even size: each file alone would load the precompiled Qt headers and
+# instantiate and emit again the same Qt and standard templates, most of its compile. A batch is one
+# folder's, so names at file scope (in unnamed namespaces too) are unique within a folder, which
+# tools/check_source.py checks. A size of 1 compiles each file alone.
+set(PW_UNITY_BATCH_SIZE 16 CACHE STRING "Library sources of one folder compiled together (1: each alone)")
+function(pw_unity_batches target)
+  if(NOT PW_UNITY_BATCH_SIZE GREATER 1)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  set(folders)
+  foreach(source IN LISTS sources)
+    get_filename_component(folder ${source} DIRECTORY)
+    file(RELATIVE_PATH folder ${CMAKE_CURRENT_SOURCE_DIR} ${folder})
+    string(MAKE_C_IDENTIFIER "${folder}" folder)
+    list(APPEND folders ${folder})
+    list(APPEND files_${folder} ${source})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  foreach(folder IN LISTS folders)
+    list(LENGTH files_${folder} count)
+    math(EXPR batches "(${count} + ${PW_UNITY_BATCH_SIZE} - 1) / ${PW_UNITY_BATCH_SIZE}")
+    set(index 0)
+    foreach(source IN LISTS files_${folder})
+      math(EXPR batch "${index} * ${batches} / ${count}")
+      set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${folder}_${batch})
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A class of a file whose member's type is in the file's unnamed namespace is then in a file included
+  # by the batch, which GCC takes for a header shared between files.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()

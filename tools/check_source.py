@@ -259,9 +259,302 @@ def check_test_names(top=TESTS):
     return problems
 
 
+# The library sources of one folder of src/ are compiled together in batches (PW_UNITY_BATCH_SIZE),
+# so what one file declares at namespace scope, in unnamed namespaces too, is seen by the files after
+# it in its batch: two helpers of one name would be overloads there, and a call could take the other
+# file's. Each such name is one of its own folder, no file leaves a macro defined, and no file opens a
+# namespace to all that follow it (a using-directive at file scope) but for Qt's string literals.
+TOKEN = re.compile(r'''
+    (?P<space>\s+)
+  | (?P<comment>//[^\n]*|/\*.*?\*/)
+  | (?P<string>(?:u8|u|U|L)?R"(?P<delimiter>[^(\s]*)\(.*?\)(?P=delimiter)"
+              |(?:u8|u|U|L)?"(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*')
+  | (?P<word>[A-Za-z_]\w*)
+  | (?P<number>\.?\d(?:[eEpP][+-]|[\w.'])*)
+  | (?P<punctuation>::|->|.)
+''', re.S | re.X)
+DIRECTIVE = re.compile(r'^[ \t]*#(?:[^\n\\]|\\.)*', re.M | re.S)
+MACRO_DEFINITION = re.compile(r'\s*#\s*(define|undef)\s+(\w+)')
+IDENTIFIER = re.compile(r'[A-Za-z_]\w*$')
+MACRO_NAME = re.compile(r'[A-Z][A-Z0-9_]*$')
+TYPE_KEYWORDS = ('struct', 'class', 'union', 'enum')
+SPECIFIERS = ('const', 'constexpr', 'constinit', 'static', 'inline', 'thread_local', 'volatile', 'typename')
+# Macros that define a variable, and which of their arguments names it.
+NAMING_MACROS = {'Q_GLOBAL_STATIC': 1, 'Q_GLOBAL_STATIC_WITH_ARGS': 1, 'Q_LOGGING_CATEGORY': 0}
+OPEN_NAMESPACES = ('Qt::StringLiterals', 'Qt::Literals::StringLiterals', 'Qt::Literals')
+
+
+def tokens(text):
+    """The (line, text) tokens of a source without its directives and comments, strings as 'string'; and
+    the (line, name) of each macro it leaves defined."""
+    macros = {}
+    for match in DIRECTIVE.finditer(text):
+        directive = MACRO_DEFINITION.match(match.group(0))
+        if directive and directive.group(1) == 'define':
+            macros[directive.group(2)] = text.count('\n', 0, match.start()) + 1
+        elif directive:
+            macros.pop(directive.group(2), None)
+    text = DIRECTIVE.sub(lambda match: '\n' * match.group(0).count('\n'), text)
+    found = []
+    line = 1
+    for match in TOKEN.finditer(text):
+        if match.lastgroup not in ('space', 'comment'):
+            found.append((line, 'string' if match.group('string') else match.group(0)))
+        line += match.group(0).count('\n')
+    return found, sorted((line, name) for name, line in macros.items())
+
+
+def past_group(items, start, opening, closing):
+    """The index after the group that opens at items[start]."""
+    depth = 0
+    for index in range(start, len(items)):
+        if items[index][1] == opening:
+            depth += 1
+        elif items[index][1] == closing:
+            depth -= 1
+            if depth == 0:
+                return index + 1
+    return len(items)
+
+
+def outermost(statement):
+    """(index, text) of the tokens of a statement outside brackets and template arguments."""
+    depth = 0
+    for index, (_, text) in enumerate(statement):
+        opens = text in '([{' or (text == '<' and index > 0 and IDENTIFIER.match(statement[index - 1][1])
+                                  and statement[index - 1][1] != 'operator')
+        if opens:
+            if depth == 0:
+                yield index, text
+            depth += 1
+        elif text in ')]}' or (text == '>' and depth > 0):
+            depth -= 1
+        elif depth == 0:
+            yield index, text
+
+
+def without_prefix(statement):
+    """A statement without its template heads and attributes."""
+    while len(statement) > 1:
+        if statement[0][1] == 'template' and statement[1][1] == '<':
+            statement = statement[past_group(statement, 1, '<', '>'):]
+        elif statement[0][1] == '[' and statement[1][1] == '[':
+            statement = statement[past_group(statement, 0, '[', ']'):]
+        else:
+            break
+    return statement
+
+
+def name_before(statement, end):
+    """The (line, name) that a declarator ending before statement[end] declares, past array bounds;
+    None for a qualified name (a member's or another namespace's) or an operator."""
+    index = end - 1
+    while index > 0 and statement[index][1] == ']':
+        depth = 0
+        while index >= 0:
+            depth += {']': 1, '[': -1}.get(statement[index][1], 0)
+            if depth == 0:
+                break
+            index -= 1
+        index -= 1
+    if index < 0 or not IDENTIFIER.match(statement[index][1]) or statement[index][1] in SPECIFIERS:
+        return None
+    if index > 0 and statement[index - 1][1] in ('::', '~'):
+        return None
+    if any(text == 'operator' for _, text in statement[:end]):
+        return None
+    return statement[index]
+
+
+def declaration(statement, has_body):
+    """(line, name, kind) of what a statement at namespace scope declares; has_body: it ends at '{'."""
+    statement = without_prefix(statement)
+    words = [text for _, text in statement]
+    if not words or words[0] in ('extern', 'friend', 'static_assert', 'namespace', 'template'):
+        return []
+    if words[0] == 'using':
+        if words[1:2] == ['namespace']:
+            return [(statement[0][0], ''.join(words[2:-1]), 'using-directive')]
+        if words[2:3] == ['=']:
+            return [(statement[1][0], words[1], 'type')]
+        target = ''.join(words[1:-1])
+        return [(statement[-2][0], words[-2], 'using ' + target)] if IDENTIFIER.match(words[-2]) else []
+    if words[0] == 'typedef':
+        found = name_before(statement, len(statement) - 1)
+        if found is None and ')' in words:  # a pointer to a function: typedef R (*name)(...)
+            found = name_before(statement, words.index(')'))
+        return [found + ('type',)] if found else []
+    if words[0] in NAMING_MACROS:
+        arguments = [[]]
+        for token in statement[2:past_group(statement, 1, '(', ')') - 1]:
+            if token[1] == ',':
+                arguments.append([])
+            else:
+                arguments[-1].append(token)
+        argument = arguments[NAMING_MACROS[words[0]]] if len(arguments) > NAMING_MACROS[words[0]] else []
+        return [argument[0] + ('variable',)] if argument else []
+    keyword = next((index for index, text in enumerate(words) if text not in SPECIFIERS), None)
+    if keyword is not None and words[keyword] in TYPE_KEYWORDS:
+        index = keyword + 1
+        while index < len(words) and words[index] in ('class', 'struct', '[', 'alignas'):
+            index = past_group(statement, index, '[', ']') if words[index] == '[' else \
+                past_group(statement, index + 1, '(', ')') if words[index] == 'alignas' else index + 1
+        if index < len(words) and IDENTIFIER.match(words[index]):
+            after = words[index + 1:]
+            if has_body and (not after or after[0] in (':', 'final')):
+                return [statement[index] + ('type',)]
+            if not has_body and after == [';']:
+                return []  # declared only
+        elif has_body:
+            return []  # a type without a name
+    # A function or a variable: the name before its parameters, initializer or end.
+    first = {}
+    for index, text in outermost(statement):
+        first.setdefault(text, index)
+    equals, parenthesis = first.get('='), first.get('(')
+    if equals is not None and (parenthesis is None or equals < parenthesis):
+        end = equals
+    elif parenthesis is not None:
+        end = parenthesis
+    else:
+        end = len(statement) - (1 if words[-1] in (';', '{') else 0)
+        brace = first.get('{')
+        if brace is not None:
+            end = brace
+    found = name_before(statement, end)
+    if found is None or (MACRO_NAME.match(found[1]) and end == parenthesis):
+        return []
+    if end == parenthesis and not has_body and not {'static', 'const', 'constexpr'} & set(words[:words.index('(')]):
+        # A function declared only: one of another file, the same in every file that declares it, unless
+        # an unnamed namespace holds it.
+        return [found + ('declaration',)]
+    return [found + ('function' if end == parenthesis and has_body else 'variable',)]
+
+
+def enumerators(body):
+    """(line, name) of the enumerators between an enum's braces."""
+    expect = True
+    depth = 0
+    for line, text in body[1:-1]:
+        if text in '([{':
+            depth += 1
+        elif text in ')]}':
+            depth -= 1
+        elif depth == 0 and text == ',':
+            expect = True
+        elif expect and depth == 0 and IDENTIFIER.match(text):
+            expect = False
+            yield line, text
+
+
+def namespace_scope_names(text):
+    """(line, name, kind) of each name a source declares at namespace scope, qualified by the named
+    namespaces around it: its types and their unscoped enumerators, its functions but members and
+    operators, its variables, aliases and using-declarations (kind 'using TARGET'); its using-directives
+    (kind 'using-directive', the namespace as name) and the macros it leaves defined (kind 'macro')."""
+    found, macros = tokens(text)
+    names = [(line, name, 'macro') for line, name in macros]
+    scopes = []         # the names of the namespaces around, '' for an unnamed one
+    statement = []
+    named = False       # the statement's name is taken: what follows up to its ';' declares nothing
+    index = 0
+
+    def take(declared):
+        qualifier = '::'.join(scope for scope in scopes if scope)
+        for line, name, kind in declared:
+            if kind == 'declaration' and '' in scopes:
+                kind = 'function'
+            if kind != 'using-directive' and qualifier:
+                name = qualifier + '::' + name
+            names.append((line, name, kind if kind != 'using-directive' or not qualifier else 'scoped'))
+
+    while index < len(found):
+        line, text = found[index]
+        if not statement and MACRO_NAME.match(text) and index + 1 < len(found) and found[index + 1][1] == '(':
+            # A macro at the start of a statement (Q_LOGGING_CATEGORY(...), Q_DECLARE_METATYPE(...))
+            # may stand without a semicolon.
+            end = past_group(found, index + 1, '(', ')')
+            if text in NAMING_MACROS:
+                take(declaration(found[index:end], False))
+            index = end + (1 if end < len(found) and found[end][1] == ';' else 0)
+            continue
+        if text == '{':
+            words = [word for _, word in statement]
+            if not named and (words[:1] == ['namespace'] or words[:2] in (['inline', 'namespace'],
+                                                                           ['extern', 'string'])):
+                scopes.append(''.join(word for word in words if word not in ('inline', 'namespace', 'extern', 'string')))
+                statement = []
+                index += 1
+                continue
+            end = past_group(found, index, '{', '}')
+            head = without_prefix(statement)
+            outer = [word for _, word in outermost(head)]
+            is_type = bool(set(outer[:3]) & set(TYPE_KEYWORDS))
+            if not named and statement:
+                declared = declaration(statement, True)
+                take(declared)
+                if 'enum' in outer[:3] and not {'class', 'struct'} & set(outer[:4]):
+                    take((line, name, 'enumerator') for line, name in enumerators(found[index:end]))
+            is_body = bool(head) and not named and '(' in outer and '=' not in outer and not is_type
+            index = end
+            if is_body or not statement:
+                statement, named = [], False
+            else:
+                named = True
+            continue
+        if text == '}':
+            if scopes:
+                scopes.pop()
+            statement, named = [], False
+        elif text == ';':
+            if statement and not named:
+                take(declaration(statement + [(line, ';')], False))
+            statement, named = [], False
+        else:
+            statement.append((line, text))
+        index += 1
+    return names
+
+
+def library_folder(rel):
+    """The folder of src/ whose sources compile together, for a source path relative to src/."""
+    return os.path.dirname(rel)
+
+
+def check_library_names(top=SRC):
+    problems = []
+    defined = {}
+    for path in sorted(sources(top, ('.cpp',))):
+        rel = os.path.relpath(path, top)
+        with open(path, encoding='utf-8') as handle:
+            names = namespace_scope_names(handle.read())
+        folder = library_folder(rel)
+        for line, name, kind in names:
+            where = f'src/{rel}:{line}'
+            if kind == 'macro':
+                problems.append(f'{where}: the macro {name} stays defined for the files compiled after this one; '
+                                f'#undef it at the end')
+                continue
+            if kind == 'using-directive':
+                if name not in OPEN_NAMESPACES:
+                    problems.append(f'{where}: "using namespace {name}" at file scope opens it to the files '
+                                    f'compiled after this one; name what the file takes with using-declarations')
+                continue
+            if kind == 'scoped':
+                continue
+            first = defined.setdefault((folder, name), (rel, line, kind))
+            same_target = kind.startswith('using ') or kind == 'declaration'
+            same_target = same_target and kind == first[2]
+            if first[0] != rel and not same_target:
+                problems.append(f'{where}: {name} is also declared in src/{first[0]}; the files of src/{folder} '
+                                f'compile together, so each name at file scope is one of its own')
+    return problems
+
+
 def main():
     checks = {'layers': check_layers, 'definitions': check_definitions, 'sizes': check_sizes,
-              'archive_numbers': check_archive_numbers, 'test_names': check_test_names}
+              'archive_numbers': check_archive_numbers, 'test_names': check_test_names,
+              'library_names': check_library_names}
     wanted = sys.argv[1:] or list(checks)
     problems = []
     for name in wanted:

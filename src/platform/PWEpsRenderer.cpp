@@ -11,7 +11,7 @@
 
 namespace {
 
-void setError(QString *error, const QString &reason)
+void setEpsError(QString *error, const QString &reason)
 {
     if (error)
         *error = reason;
@@ -49,36 +49,37 @@ QByteArray postscriptSection(const QByteArray &bytes)
 QImage PWEpsRenderer::render(const QByteArray &eps, double xScale, double yScale, QString *error)
 {
     if (!(xScale > 0) || !(yScale > 0) || !std::isfinite(xScale) || !std::isfinite(yScale)) {
-        setError(error, QStringLiteral("no scale to render at"));
+        setEpsError(error, QStringLiteral("no scale to render at"));
         return QImage();
     }
     const QByteArray postscript = postscriptSection(eps);
     if (!postscript.startsWith("%!PS")) {
-        setError(error, QStringLiteral("not a PostScript file"));
+        setEpsError(error, QStringLiteral("not a PostScript file"));
         return QImage();
     }
     // libspectre reads documents from files only.
     QTemporaryFile file;
     if (!file.open() || file.write(postscript) != postscript.size() || !file.flush()) {
-        setError(error, QStringLiteral("the PostScript could not be written to a temporary file"));
+        setEpsError(error, QStringLiteral("the PostScript could not be written to a temporary file"));
         return QImage();
     }
     std::unique_ptr<SpectreDocument, DocumentFree> document(spectre_document_new());
     spectre_document_load(document.get(), QFile::encodeName(file.fileName()).constData());
     if (spectre_document_status(document.get()) != SPECTRE_STATUS_SUCCESS) {
-        setError(error, QStringLiteral("Ghostscript cannot open the document: %1")
-                            .arg(QString::fromUtf8(spectre_status_to_string(spectre_document_status(document.get())))));
+        setEpsError(error,
+                    QStringLiteral("Ghostscript cannot open the document: %1")
+                        .arg(QString::fromUtf8(spectre_status_to_string(spectre_document_status(document.get())))));
         return QImage();
     }
     std::unique_ptr<SpectrePage, PageFree> page(spectre_document_get_page(document.get(), 0));
     if (!page) {
-        setError(error, QStringLiteral("the document has no page"));
+        setEpsError(error, QStringLiteral("the document has no page"));
         return QImage();
     }
     int width = 0, height = 0;
     spectre_page_get_size(page.get(), &width, &height);
     if (width <= 0 || height <= 0) {
-        setError(error, QStringLiteral("the page has no size"));
+        setEpsError(error, QStringLiteral("the page has no size"));
         return QImage();
     }
     const double side = std::max(width * xScale, height * yScale);
@@ -95,8 +96,9 @@ QImage PWEpsRenderer::render(const QByteArray &eps, double xScale, double yScale
     const SpectreStatus status = spectre_page_status(page.get());
     if (status != SPECTRE_STATUS_SUCCESS || !data || rowStride <= 0) {
         free(data);
-        setError(error, QStringLiteral("Ghostscript cannot render the page: %1")
-                            .arg(QString::fromUtf8(spectre_status_to_string(status))));
+        setEpsError(error,
+                    QStringLiteral("Ghostscript cannot render the page: %1")
+                        .arg(QString::fromUtf8(spectre_status_to_string(status))));
         return QImage();
     }
     const int pixelsWide = std::max(1, int(std::lround(width * xScale)));

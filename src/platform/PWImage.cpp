@@ -37,7 +37,7 @@ quint64 nextRevision()
     return ++last;
 }
 
-void setError(QString *error, const QString &reason)
+void setImageFailure(QString *error, const QString &reason)
 {
     if (error)
         *error = reason;
@@ -61,7 +61,7 @@ bool looksLikeEPS(QByteArrayView bytes)
 std::shared_ptr<PWImage> decodePicture(const QByteArray &bytes, QString *error)
 {
     if (bytes.isEmpty()) {
-        setError(error, QStringLiteral("no picture data"));
+        setImageFailure(error, QStringLiteral("no picture data"));
         return nullptr;
     }
     if (looksLikePDF(bytes)) {
@@ -76,7 +76,7 @@ std::shared_ptr<PWImage> decodePicture(const QByteArray &bytes, QString *error)
     std::optional<PWImageRep> rep = PWBitmapReader::read(bytes, error);
     if (rep && !rep->isReadable()) {
         // Whoever keeps such bytes all the same (a design's picture) makes them unreadable itself.
-        setError(error, rep->failure());
+        setImageFailure(error, rep->failure());
         return nullptr;
     }
     return rep ? PWImage::create(*rep) : nullptr;
@@ -140,7 +140,7 @@ std::shared_ptr<PWImage> PWImage::fromData(const QByteArray &bytes, QString *err
     try {
         return decodePicture(bytes, error);
     } catch (const std::bad_alloc &) {
-        setError(error, QStringLiteral("there is not enough memory for the picture"));
+        setImageFailure(error, QStringLiteral("there is not enough memory for the picture"));
         return nullptr;
     }
 }
@@ -156,7 +156,7 @@ std::shared_ptr<PWImage> PWImage::fromFile(const QString &path, QString *error)
         // that is there but refused is worth a line of its own.
         if (file.status != PWFileReader::Status::CannotOpen)
             qCWarning(lcImage).noquote() << reason;
-        setError(error, reason);
+        setImageFailure(error, reason);
         return nullptr;
     }
     return fromData(file.bytes, error);

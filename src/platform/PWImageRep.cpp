@@ -41,7 +41,7 @@ void routePopplerMessages()
     std::call_once(once, [] { Poppler::setDebugErrorFunction(popplerMessage, QVariant()); });
 }
 
-void setError(QString *error, const QString &reason)
+void setRepError(QString *error, const QString &reason)
 {
     if (error)
         *error = reason;
@@ -272,11 +272,11 @@ std::optional<PWImageRep> PWImageRep::fromPDF(const QByteArray &input, QString *
         limits.answerBytes = 1024;
         const PWIsolatedCall::Outcome outcome = PWIsolatedCall::run(kPageSizeJob, bytes, limits);
         if (!outcome.ok) {
-            setError(error, outcome.reason);
+            setRepError(error, outcome.reason);
             return std::nullopt;
         }
         if (!outcome.answer.startsWith('S')) {
-            setError(error, QString::fromUtf8(outcome.answer.sliced(std::min<qsizetype>(1, outcome.answer.size()))));
+            setRepError(error, QString::fromUtf8(outcome.answer.sliced(std::min<qsizetype>(1, outcome.answer.size()))));
             return std::nullopt;
         }
         const QList<QByteArray> numbers = outcome.answer.sliced(1).split(' ');
@@ -284,7 +284,7 @@ std::optional<PWImageRep> PWImageRep::fromPDF(const QByteArray &input, QString *
         size = QSizeF(numbers.value(0).toDouble(&okW), numbers.value(1).toDouble(&okH));
         if (!okW || !okH || !(size->width() > 0) || !(size->height() > 0) || !std::isfinite(size->width())
             || !std::isfinite(size->height())) {
-            setError(error, QStringLiteral("the PDF page has no size"));
+            setRepError(error, QStringLiteral("the PDF page has no size"));
             return std::nullopt;
         }
         PageSizes::instance().insert(digest, *size);
@@ -309,13 +309,13 @@ std::optional<PWImageRep> PWImageRep::fromEPS(const QByteArray &input, QString *
         const quint64 offset = qFromLittleEndian<quint32>(bytes.constData() + 4);
         const quint64 length = qFromLittleEndian<quint32>(bytes.constData() + 8);
         if (offset + length > quint64(bytes.size())) {
-            setError(error, QStringLiteral("the PostScript section lies beyond the end of the file"));
+            setRepError(error, QStringLiteral("the PostScript section lies beyond the end of the file"));
             return std::nullopt;
         }
         postscript = bytes.mid(qsizetype(offset), qsizetype(length));
     }
     if (!postscript.startsWith("%!PS")) {
-        setError(error, QStringLiteral("not a PostScript file"));
+        setRepError(error, QStringLiteral("not a PostScript file"));
         return std::nullopt;
     }
 
@@ -343,7 +343,7 @@ std::optional<PWImageRep> PWImageRep::fromEPS(const QByteArray &input, QString *
     }
     const std::optional<QRectF> box = deferred ? last : first;
     if (!box) {
-        setError(error, QStringLiteral("the EPS file has no bounding box"));
+        setRepError(error, QStringLiteral("the EPS file has no bounding box"));
         return std::nullopt;
     }
 

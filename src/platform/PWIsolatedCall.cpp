@@ -76,7 +76,7 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-QByteArray readAll(int fd)
+QByteArray readAllOf(int fd)
 {
     QByteArray bytes;
     char buffer[65536];
@@ -112,7 +112,7 @@ QByteArray readAll(int fd)
         _exit(kUnknownJob);
     QByteArray answer;
     try {
-        const QByteArray request = readAll(STDIN_FILENO);
+        const QByteArray request = readAllOf(STDIN_FILENO);
         answer = job(request);
     } catch (const std::bad_alloc &) {
         _exit(kOutOfMemory);

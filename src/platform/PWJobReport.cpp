@@ -28,20 +28,20 @@ struct PWJobReport::State
 
 namespace {
 
-struct Registry
+struct ReportRegistry
 {
     std::mutex mutex;
     std::vector<PWJobReport::State *> open; // in the order they were made
 };
 
-Registry &registry()
+ReportRegistry &reportRegistry()
 {
-    static Registry *instance = new Registry;
+    static ReportRegistry *instance = new ReportRegistry;
     return *instance;
 }
 
 // The report a drawing on this thread works for; called with the lock held.
-PWJobReport::State *currentLocked(Registry &r)
+PWJobReport::State *currentLocked(ReportRegistry &r)
 {
     for (auto it = r.open.rbegin(); it != r.open.rend(); ++it)
         if ((*it)->thread == QThread::currentThread())
@@ -188,7 +188,7 @@ PWJobReport::PWJobReport(int lostPictureMs)
 {
     m_state->thread = QThread::currentThread();
     m_state->lostLeftMs = lostPictureMs > 0 ? lostPictureMs : defaultLostMs();
-    Registry &r = registry();
+    ReportRegistry &r = reportRegistry();
     std::lock_guard lock(r.mutex);
     r.open.push_back(m_state);
 }
@@ -197,7 +197,7 @@ PWJobReport::~PWJobReport()
 {
     bool last = false;
     {
-        Registry &r = registry();
+        ReportRegistry &r = reportRegistry();
         std::lock_guard lock(r.mutex);
         r.open.erase(std::remove(r.open.begin(), r.open.end(), m_state), r.open.end());
         last = r.open.empty();
@@ -210,7 +210,7 @@ PWJobReport::~PWJobReport()
 
 void PWJobReport::note(Kind kind, const QString &key, const QString &line)
 {
-    Registry &r = registry();
+    ReportRegistry &r = reportRegistry();
     std::lock_guard lock(r.mutex);
     for (State *state : r.open) {
         ++state->noted[kind];
@@ -223,14 +223,14 @@ void PWJobReport::note(Kind kind, const QString &key, const QString &line)
 
 bool PWJobReport::anyOpen()
 {
-    Registry &r = registry();
+    ReportRegistry &r = reportRegistry();
     std::lock_guard lock(r.mutex);
     return !r.open.empty();
 }
 
 QStringList PWJobReport::lines(Kind kind) const
 {
-    Registry &r = registry();
+    ReportRegistry &r = reportRegistry();
     std::lock_guard lock(r.mutex);
     return m_state->lines.value(kind);
 }
@@ -274,7 +274,7 @@ QString PWJobReport::failureSummary() const
     for (const KindText &kind : kKinds) {
         qsizetype count = lines(kind.kind).size();
         if (countsCopies(kind.kind) && count > 0) {
-            Registry &r = registry();
+            ReportRegistry &r = reportRegistry();
             std::lock_guard lock(r.mutex);
             count = std::max(count, m_state->noted.value(kind.kind));
         }
@@ -320,28 +320,28 @@ PWJobReport::ItemScope::~ItemScope()
 
 bool PWJobReport::isEmpty() const
 {
-    Registry &r = registry();
+    ReportRegistry &r = reportRegistry();
     std::lock_guard lock(r.mutex);
     return m_state->keys.isEmpty();
 }
 
 void PWJobReport::setWaitHook(WaitHook hook)
 {
-    Registry &r = registry();
+    ReportRegistry &r = reportRegistry();
     std::lock_guard lock(r.mutex);
     m_state->hook = std::move(hook);
 }
 
 bool PWJobReport::isCancelled() const
 {
-    Registry &r = registry();
+    ReportRegistry &r = reportRegistry();
     std::lock_guard lock(r.mutex);
     return m_state->cancelled;
 }
 
 bool PWJobReport::waitsWithHook()
 {
-    Registry &r = registry();
+    ReportRegistry &r = reportRegistry();
     std::lock_guard lock(r.mutex);
     const State *state = currentLocked(r);
     return state && state->hook && state->thread == QThread::currentThread();
@@ -349,7 +349,7 @@ bool PWJobReport::waitsWithHook()
 
 bool PWJobReport::keepWaiting()
 {
-    Registry &r = registry();
+    ReportRegistry &r = reportRegistry();
     WaitHook hook;
     {
         std::lock_guard lock(r.mutex);
@@ -372,7 +372,7 @@ bool PWJobReport::keepWaiting()
 
 bool PWJobReport::cancelled()
 {
-    Registry &r = registry();
+    ReportRegistry &r = reportRegistry();
     std::lock_guard lock(r.mutex);
     const State *state = currentLocked(r);
     return state && state->cancelled;
@@ -380,7 +380,7 @@ bool PWJobReport::cancelled()
 
 int PWJobReport::pictureTimeLeftMs()
 {
-    Registry &r = registry();
+    ReportRegistry &r = reportRegistry();
     std::lock_guard lock(r.mutex);
     const State *state = currentLocked(r);
     return state ? int(std::clamp<qint64>(state->lostLeftMs, 0, std::numeric_limits<int>::max())) : -1;
@@ -388,7 +388,7 @@ int PWJobReport::pictureTimeLeftMs()
 
 void PWJobReport::pictureTimeLost(qint64 milliseconds)
 {
-    Registry &r = registry();
+    ReportRegistry &r = reportRegistry();
     std::lock_guard lock(r.mutex);
     if (State *state = currentLocked(r))
         state->lostLeftMs = std::max<qint64>(0, state->lostLeftMs - std::max<qint64>(0, milliseconds));

@@ -14,11 +14,11 @@
 
 namespace {
 
-const QString kClass = QStringLiteral("$class");
+const QString kArchiverClass = QStringLiteral("$class");
 const QString kNSObjects = QStringLiteral("NS.objects");
 const QString kNSKeys = QStringLiteral("NS.keys");
 
-constexpr qint64 kArchiveVersion = 100000;
+constexpr qint64 kArchiverVersion = 100000;
 constexpr int kMaxDepth = 64;
 // Seconds between the Unix epoch and the platform's reference date, 2001-01-01 00:00:00 UTC.
 constexpr double kReferenceDateOffset = 978307200.0;
@@ -110,7 +110,7 @@ PWPlist PWKeyedArchiver::classReference(const QStringList &classes)
 // The object's class is described after its fields, as the platform's archiver does it.
 PWPlist PWKeyedArchiver::store(quint64 index, PWPlist::Dictionary fields, const QStringList &classes)
 {
-    fields.insert(kClass, classReference(classes));
+    fields.insert(kArchiverClass, classReference(classes));
     m_objects[qsizetype(index)] = fields;
     return PWPlist::fromUid(index);
 }
@@ -427,7 +427,7 @@ PWPlist PWKeyedArchiver::encodeTextList(const QVariantMap &list)
 PWPlist PWKeyedArchiver::archive(const PWPlist &root) const
 {
     return PWPlist::Dictionary{
-        {QStringLiteral("$version"), PWPlist::fromInteger(kArchiveVersion)},
+        {QStringLiteral("$version"), PWPlist::fromInteger(kArchiverVersion)},
         {QStringLiteral("$archiver"), PWPlist::fromString(QStringLiteral("NSKeyedArchiver"))},
         {QStringLiteral("$top"), PWPlist::Dictionary{{QStringLiteral("root"), root}}},
         {QStringLiteral("$objects"), m_objects},

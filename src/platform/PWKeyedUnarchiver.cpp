@@ -14,11 +14,11 @@ Q_LOGGING_CATEGORY(lcKeyedArchive, "pw.platform.keyedarchive")
 
 namespace {
 
-const QString kNSObjects = QStringLiteral("NS.objects");
-const QString kNSKeys = QStringLiteral("NS.keys");
+const QString kUnarchiverObjects = QStringLiteral("NS.objects");
+const QString kUnarchiverKeys = QStringLiteral("NS.keys");
 
 // Seconds between the Unix epoch and the platform's reference date, 2001-01-01 00:00:00 UTC.
-constexpr double kReferenceDateOffset = 978307200.0;
+constexpr double kUnarchiverDateOffset = 978307200.0;
 
 bool isKindOfAny(const QStringList &chain, std::initializer_list<const char *> names)
 {
@@ -293,7 +293,7 @@ std::optional<QVariant> PWKeyedUnarchiver::decodeReference(const PWPlist &value)
 
 std::optional<QVariantList> PWKeyedUnarchiver::decodeArrayElements(quint64 uid)
 {
-    const PWPlist elements = field(uid, kNSObjects);
+    const PWPlist elements = field(uid, kUnarchiverObjects);
     if (!elements.isArray()) {
         fail(QStringLiteral("array %1 has no \"NS.objects\"").arg(uid));
         return std::nullopt;
@@ -306,8 +306,8 @@ std::optional<QVariantList> PWKeyedUnarchiver::decodeArrayElements(quint64 uid)
 
 std::optional<QVariantMap> PWKeyedUnarchiver::decodeDictionary(quint64 uid)
 {
-    const PWPlist keys = field(uid, kNSKeys);
-    const PWPlist values = field(uid, kNSObjects);
+    const PWPlist keys = field(uid, kUnarchiverKeys);
+    const PWPlist values = field(uid, kUnarchiverObjects);
     if (!keys.isArray() || !values.isArray() || keys.toArray().size() != values.toArray().size()) {
         fail(QStringLiteral("dictionary %1 has no matching \"NS.keys\" and \"NS.objects\"").arg(uid));
         return std::nullopt;
@@ -349,7 +349,7 @@ std::optional<QVariant> PWKeyedUnarchiver::decodeObject(quint64 uid)
         const std::optional<double> time = decodeNumber(uid, QStringLiteral("NS.time"), 0.0);
         if (!time)
             return std::nullopt;
-        const double msecs = (*time + kReferenceDateOffset) * 1000.0;
+        const double msecs = (*time + kUnarchiverDateOffset) * 1000.0;
         if (std::fabs(msecs) > 8.0e15) {
             fail(QStringLiteral("date %1 is out of range").arg(uid));
             return std::nullopt;
@@ -494,7 +494,7 @@ std::optional<PWParagraphStyle> PWKeyedUnarchiver::paragraphStyleEntry(quint64 u
     Visit visit(*this, tabs.toUid());
     if (!visit.ok())
         return std::nullopt;
-    const PWPlist elements = field(tabs.toUid(), kNSObjects);
+    const PWPlist elements = field(tabs.toUid(), kUnarchiverObjects);
     if (!elements.isArray()) {
         fail(QStringLiteral("the tab stops of paragraph style %1 are no array").arg(uid));
         return std::nullopt;
@@ -609,8 +609,8 @@ std::optional<PWKeyedUnarchiver::Attributes> PWKeyedUnarchiver::attributesEntry(
     Visit visit(*this, uid);
     if (!visit.ok())
         return std::nullopt;
-    const PWPlist keys = field(uid, kNSKeys);
-    const PWPlist values = field(uid, kNSObjects);
+    const PWPlist keys = field(uid, kUnarchiverKeys);
+    const PWPlist values = field(uid, kUnarchiverObjects);
     if (!keys.isArray() || !values.isArray() || keys.toArray().size() != values.toArray().size()) {
         fail(QStringLiteral("attributes %1 have no matching \"NS.keys\" and \"NS.objects\"").arg(uid));
         return std::nullopt;
@@ -665,7 +665,7 @@ std::optional<PWAttributedString> PWKeyedUnarchiver::attributedStringEntry(quint
         Visit visit(*this, attributesUid);
         if (!visit.ok())
             return std::nullopt;
-        const PWPlist elements = field(attributesUid, kNSObjects);
+        const PWPlist elements = field(attributesUid, kUnarchiverObjects);
         if (!elements.isArray()) {
             fail(QStringLiteral("the attributes of string %1 are no array").arg(uid));
             return std::nullopt;

@@ -16,7 +16,7 @@
 
 namespace {
 
-struct Registry
+struct PersonRegistry
 {
     std::mutex mutex;
     QList<std::pair<QString, PWPropertyType>> ordered;
@@ -24,7 +24,7 @@ struct Registry
     QHash<QString, qsizetype> places;
     qsizetype builtInCount = 0;
 
-    Registry()
+    PersonRegistry()
     {
         const QList<std::pair<QString, PWPropertyType>> builtIn = {
             {kPWFirstNameProperty, PWPropertyType::String},
@@ -60,9 +60,9 @@ struct Registry
     }
 };
 
-Registry &registry()
+PersonRegistry &personRegistry()
 {
-    static Registry instance;
+    static PersonRegistry instance;
     return instance;
 }
 
@@ -77,7 +77,7 @@ struct Place
 
 std::optional<Place> lookUp(const QString &property)
 {
-    Registry &r = registry();
+    PersonRegistry &r = personRegistry();
     std::lock_guard lock(r.mutex);
     const auto found = r.places.constFind(property);
     if (found == r.places.constEnd())
@@ -129,7 +129,14 @@ bool valueFits(const PWPlist &value, PWPropertyType type)
 
 } // namespace
 
-using namespace PWPersonPacking;
+using PWPersonPacking::Block;
+using PWPersonPacking::kHeaderUnits;
+using PWPersonPacking::kIndexUnits;
+using PWPersonPacking::makeBlock;
+using PWPersonPacking::PackedValues;
+using PWPersonPacking::read32;
+using PWPersonPacking::Units;
+using PWPersonPacking::unitsOf;
 
 // Every value of a person as objects, ascending by key: what a change of a person holding boxed
 // values works on.
@@ -188,7 +195,7 @@ std::shared_ptr<PWPerson> PWPerson::createWithUniqueId(const QString &uniqueId)
 
 int PWPerson::addPropertiesAndTypes(const QList<std::pair<QString, PWPropertyType>> &properties)
 {
-    Registry &r = registry();
+    PersonRegistry &r = personRegistry();
     std::lock_guard lock(r.mutex);
     int added = 0;
     for (const auto &entry : properties) {
@@ -204,7 +211,7 @@ int PWPerson::addPropertiesAndTypes(const QList<std::pair<QString, PWPropertyTyp
 
 QStringList PWPerson::properties()
 {
-    Registry &r = registry();
+    PersonRegistry &r = personRegistry();
     std::lock_guard lock(r.mutex);
     QStringList names;
     names.reserve(r.ordered.size());
@@ -215,7 +222,7 @@ QStringList PWPerson::properties()
 
 std::optional<PWPropertyType> PWPerson::typeOfProperty(const QString &property)
 {
-    Registry &r = registry();
+    PersonRegistry &r = personRegistry();
     std::lock_guard lock(r.mutex);
     const auto found = r.places.constFind(property);
     if (found == r.places.constEnd())
@@ -225,7 +232,7 @@ std::optional<PWPropertyType> PWPerson::typeOfProperty(const QString &property)
 
 bool PWPerson::isBuiltInProperty(const QString &property)
 {
-    Registry &r = registry();
+    PersonRegistry &r = personRegistry();
     std::lock_guard lock(r.mutex);
     for (qsizetype i = 0; i < r.builtInCount; ++i) {
         if (r.ordered.at(i).first == property)
@@ -450,7 +457,7 @@ QStringList PWPerson::propertiesWithValues() const
     const quint32 held = count();
     QStringList names;
     names.reserve(held);
-    Registry &r = registry();
+    PersonRegistry &r = personRegistry();
     std::lock_guard lock(r.mutex);
     for (quint32 i = 0; i < held; ++i)
         names.append(r.ordered.at(read32(unitsOf(m_block) + kHeaderUnits + kIndexUnits * i) & ~kMultiKey).first);

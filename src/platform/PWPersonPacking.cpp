@@ -10,7 +10,20 @@
 #include <new>
 #include <optional>
 
-using namespace PWPersonPacking;
+using PWPersonPacking::Block;
+using PWPersonPacking::Boxed;
+using PWPersonPacking::Dictionary;
+using PWPersonPacking::kHeaderUnits;
+using PWPersonPacking::Kind;
+using PWPersonPacking::kIndexUnits;
+using PWPersonPacking::Known;
+using PWPersonPacking::Multi;
+using PWPersonPacking::Null;
+using PWPersonPacking::NullText;
+using PWPersonPacking::Packed;
+using PWPersonPacking::PackedValues;
+using PWPersonPacking::read32;
+using PWPersonPacking::Text;
 
 namespace {
 

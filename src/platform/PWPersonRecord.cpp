@@ -9,7 +9,7 @@
 namespace {
 
 enum ValueType : quint8 {
-    kNull = 0,
+    kRecordNull = 0,
     kString = 1,
     kData = 2,
     kInteger = 3,
@@ -23,7 +23,7 @@ enum ValueType : quint8 {
 
 // Addresses are dictionaries inside a multi-value; nothing a person holds nests deeper than a few
 // levels, and a damaged record must not recurse without end.
-constexpr int kMaxDepth = 16;
+constexpr int kRecordMaxDepth = 16;
 
 class Writer
 {
@@ -53,7 +53,7 @@ public:
         switch (value.type()) {
         case PWPlist::Type::Null:
         case PWPlist::Type::Uid: // no person value is one; kept as nothing rather than guessed
-            bytes.append(char(kNull));
+            bytes.append(char(kRecordNull));
             break;
         case PWPlist::Type::String:
             bytes.append(char(kString));
@@ -178,12 +178,12 @@ public:
 
     PWPlist value(int depth = 0)
     {
-        if (depth > kMaxDepth) {
+        if (depth > kRecordMaxDepth) {
             fail(QStringLiteral("the record nests too deep"));
             return {};
         }
         switch (byte()) {
-        case kNull:
+        case kRecordNull:
             return {};
         case kString:
             return PWPlist::fromString(text());

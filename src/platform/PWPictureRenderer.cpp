@@ -34,19 +34,19 @@ namespace {
 
 constexpr char kPdfJob[] = "pdf-raster";
 constexpr char kEpsJob[] = "eps-raster";
-constexpr char kSvgJob[] = "svg-raster";
+constexpr char kRenderSvgJob[] = "svg-raster";
 constexpr int kDefaultDeadlineMs = 20000;
 constexpr qint64 kRenderMemory = qint64(1024) * 1024 * 1024;
 // Rasters kept for later drawings; the one just made is kept even when it alone is larger.
 constexpr qint64 kCacheBytes = qint64(256) * 1024 * 1024;
-constexpr int kHeaderBytes = 9;
+constexpr int kRenderHeaderBytes = 9;
 
 thread_local int t_deferred = 0;
 thread_local int t_pending = 0;
 
 // --- the child's side ------------------------------------------------------------------------
 
-QByteArray failureAnswer(const QString &reason)
+QByteArray renderFailureAnswer(const QString &reason)
 {
     return "E" + reason.left(300).toUtf8();
 }
@@ -55,12 +55,12 @@ QByteArray rasterAnswer(const QImage &rendered)
 {
     const QImage image = rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull() || image.width() * double(image.height()) > PWPictureRenderer::kMaxPixels)
-        return failureAnswer(QStringLiteral("the picture gave no raster"));
-    QByteArray answer(kHeaderBytes + qsizetype(image.width()) * image.height() * 4, Qt::Uninitialized);
+        return renderFailureAnswer(QStringLiteral("the picture gave no raster"));
+    QByteArray answer(kRenderHeaderBytes + qsizetype(image.width()) * image.height() * 4, Qt::Uninitialized);
     answer[0] = 'I';
     qToLittleEndian(quint32(image.width()), answer.data() + 1);
     qToLittleEndian(quint32(image.height()), answer.data() + 5);
-    char *at = answer.data() + kHeaderBytes;
+    char *at = answer.data() + kRenderHeaderBytes;
     for (int y = 0; y < image.height(); ++y, at += image.width() * 4)
         std::memcpy(at, image.constScanLine(y), size_t(image.width()) * 4);
     return answer;
@@ -94,13 +94,13 @@ QByteArray renderPdfHere(const QByteArray &bytes)
 {
     ChildRequest request;
     if (!decodeRequest(bytes, &request))
-        return failureAnswer(QStringLiteral("the request was damaged"));
+        return renderFailureAnswer(QStringLiteral("the request was damaged"));
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(request.data);
     if (!document || document->isLocked() || document->numPages() < 1)
-        return failureAnswer(QStringLiteral("poppler cannot open the PDF document"));
+        return renderFailureAnswer(QStringLiteral("poppler cannot open the PDF document"));
     const std::unique_ptr<Poppler::Page> page = document->page(0);
     if (!page)
-        return failureAnswer(QStringLiteral("the PDF document has no pages"));
+        return renderFailureAnswer(QStringLiteral("the PDF document has no pages"));
     document->setPaperColor(Qt::transparent);
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
@@ -110,7 +110,7 @@ QByteArray renderPdfHere(const QByteArray &bytes)
     const QImage image = page->renderToImage(72.0 * request.xScale, 72.0 * request.yScale, whole ? -1 : r.x(),
                                              whole ? -1 : r.y(), whole ? -1 : r.width(), whole ? -1 : r.height());
     if (image.isNull())
-        return failureAnswer(QStringLiteral("poppler could not render the PDF page"));
+        return renderFailureAnswer(QStringLiteral("poppler could not render the PDF page"));
     return rasterAnswer(image);
 }
 
@@ -118,11 +118,11 @@ QByteArray renderEpsHere(const QByteArray &bytes)
 {
     ChildRequest request;
     if (!decodeRequest(bytes, &request))
-        return failureAnswer(QStringLiteral("the request was damaged"));
+        return renderFailureAnswer(QStringLiteral("the request was damaged"));
     QString error;
     const QImage image = PWEpsRenderer::render(request.data, request.xScale, request.yScale, &error);
     if (image.isNull())
-        return failureAnswer(error);
+        return renderFailureAnswer(error);
     return rasterAnswer(image);
 }
 
@@ -131,17 +131,17 @@ QByteArray renderSvgHere(const QByteArray &bytes)
 {
     ChildRequest request;
     if (!decodeRequest(bytes, &request))
-        return failureAnswer(QStringLiteral("the request was damaged"));
+        return renderFailureAnswer(QStringLiteral("the request was damaged"));
     QString error;
     const QImage image = PWBitmapReader::drawSvgHere(request.data, &error);
     if (image.isNull())
-        return failureAnswer(error);
+        return renderFailureAnswer(error);
     return rasterAnswer(image);
 }
 
-[[maybe_unused]] const bool kJobsRegistered = PWIsolatedCall::registerJob(kPdfJob, &renderPdfHere)
-                                              && PWIsolatedCall::registerJob(kEpsJob, &renderEpsHere)
-                                              && PWIsolatedCall::registerJob(kSvgJob, &renderSvgHere);
+[[maybe_unused]] const bool kRenderJobsRegistered = PWIsolatedCall::registerJob(kPdfJob, &renderPdfHere)
+                                                    && PWIsolatedCall::registerJob(kEpsJob, &renderEpsHere)
+                                                    && PWIsolatedCall::registerJob(kRenderSvgJob, &renderSvgHere);
 
 const char *jobOf(PWPictureRenderer::Kind kind)
 {
@@ -149,7 +149,7 @@ const char *jobOf(PWPictureRenderer::Kind kind)
     case PWPictureRenderer::Kind::PDF:
         return kPdfJob;
     case PWPictureRenderer::Kind::SVG:
-        return kSvgJob;
+        return kRenderSvgJob;
     case PWPictureRenderer::Kind::EPS:
     case PWPictureRenderer::Kind::Bitmap:
         break;
@@ -159,7 +159,7 @@ const char *jobOf(PWPictureRenderer::Kind kind)
 
 // --- the caller's side -----------------------------------------------------------------------
 
-struct Entry
+struct RenderEntry
 {
     QImage image;
     PWPictureRenderer::Request params; // without the data
@@ -189,7 +189,7 @@ struct Renderer
 {
     std::mutex mutex;
     std::condition_variable finished;
-    QHash<QByteArray, Entry> rasters;
+    QHash<QByteArray, RenderEntry> rasters;
     qint64 bytes = 0;
     quint64 clock = 0;
     QHash<QByteArray, Failure> failures;
@@ -225,12 +225,12 @@ Renderer &renderer()
     return *instance;
 }
 
-QByteArray digestOf(const PWPictureRenderer::Request &request)
+QByteArray renderDigestOf(const PWPictureRenderer::Request &request)
 {
     return request.digest.isEmpty() ? QCryptographicHash::hash(request.data, QCryptographicHash::Sha1) : request.digest;
 }
 
-QByteArray keyOf(const QByteArray &digest, const PWPictureRenderer::Request &request)
+QByteArray renderKeyOf(const QByteArray &digest, const PWPictureRenderer::Request &request)
 {
     QByteArray key = digest;
     QDataStream out(&key, QIODevice::Append);
@@ -261,7 +261,7 @@ QString placeholderLine(const PWPictureRenderer::Request &request, const QString
         .arg(reason);
 }
 
-PWPictureRenderer::Raster fromEntry(const Entry &entry, PWPictureRenderer::State state)
+PWPictureRenderer::Raster fromEntry(const RenderEntry &entry, PWPictureRenderer::State state)
 {
     PWPictureRenderer::Raster raster;
     raster.state = state;
@@ -287,14 +287,14 @@ std::optional<QImage> decodeAnswer(const QByteArray &answer, QString *reason)
         *reason = QString::fromUtf8(answer.sliced(1).left(300)).simplified();
         return std::nullopt;
     }
-    if (answer.size() < kHeaderBytes || answer[0] != 'I') {
+    if (answer.size() < kRenderHeaderBytes || answer[0] != 'I') {
         *reason = QStringLiteral("the renderer's answer was damaged");
         return std::nullopt;
     }
     const quint32 width = qFromLittleEndian<quint32>(answer.constData() + 1);
     const quint32 height = qFromLittleEndian<quint32>(answer.constData() + 5);
     if (width == 0 || height == 0 || double(width) * height > PWPictureRenderer::kMaxPixels
-        || answer.size() != kHeaderBytes + qsizetype(width) * height * 4) {
+        || answer.size() != kRenderHeaderBytes + qsizetype(width) * height * 4) {
         *reason = QStringLiteral("the renderer's answer was damaged");
         return std::nullopt;
     }
@@ -303,7 +303,7 @@ std::optional<QImage> decodeAnswer(const QByteArray &answer, QString *reason)
         *reason = QStringLiteral("there is not enough memory for the picture");
         return std::nullopt;
     }
-    const char *at = answer.constData() + kHeaderBytes;
+    const char *at = answer.constData() + kRenderHeaderBytes;
     for (int y = 0; y < image.height(); ++y, at += image.width() * 4)
         std::memcpy(image.scanLine(y), at, size_t(image.width()) * 4);
     return image;
@@ -315,7 +315,7 @@ std::optional<QImage> renderApart(const PWPictureRenderer::Request &request, int
     PWIsolatedCall::Limits limits;
     limits.deadlineMs = deadlineMs;
     limits.memoryBytes = kRenderMemory;
-    limits.answerBytes = kHeaderBytes + qint64(PWPictureRenderer::kMaxPixels) * 4;
+    limits.answerBytes = kRenderHeaderBytes + qint64(PWPictureRenderer::kMaxPixels) * 4;
     const PWIsolatedCall::Outcome outcome =
         PWIsolatedCall::run(jobOf(request.kind), encodeRequest(request), limits);
     *transient = outcome.transient;
@@ -371,7 +371,7 @@ void store(Renderer &r, const QByteArray &digest, const QByteArray &key, const P
         r.failures.erase(known);
         r.named.remove(digest);
     }
-    Entry entry;
+    RenderEntry entry;
     entry.image = *image;
     entry.params = request;
     entry.params.data = QByteArray();
@@ -394,8 +394,8 @@ void store(Renderer &r, const QByteArray &digest, const QByteArray &key, const P
 // The most recently used raster of the same picture, for a drawing that cannot wait.
 PWPictureRenderer::Raster nearest(Renderer &r, const QByteArray &digest)
 {
-    const Entry *best = nullptr;
-    for (const Entry &entry : std::as_const(r.rasters))
+    const RenderEntry *best = nullptr;
+    for (const RenderEntry &entry : std::as_const(r.rasters))
         if (entry.params.digest == digest && (!best || entry.lastUse > best->lastUse))
             best = &entry;
     PWPictureRenderer::Raster raster;
@@ -619,8 +619,8 @@ int PWPictureRenderer::pendingCount()
 
 PWPictureRenderer::Raster PWPictureRenderer::raster(const Request &request)
 {
-    const QByteArray digest = digestOf(request);
-    const QByteArray key = keyOf(digest, request);
+    const QByteArray digest = renderDigestOf(request);
+    const QByteArray key = renderKeyOf(digest, request);
     if (t_deferred == 0)
         return waitFor(request, digest, key);
 
@@ -663,7 +663,7 @@ PWPictureRenderer::Raster PWPictureRenderer::raster(const Request &request)
 void PWPictureRenderer::noteFailure(const Request &request, const QString &reason)
 {
     Renderer &r = renderer();
-    const QByteArray digest = digestOf(request);
+    const QByteArray digest = renderDigestOf(request);
     {
         std::lock_guard lock(r.mutex);
         store(r, digest, QByteArray(), request, std::nullopt, reason, true);

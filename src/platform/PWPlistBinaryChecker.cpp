@@ -13,18 +13,18 @@ constexpr quint64 kHeaderSize = 8;
 constexpr quint64 kTrailerSize = 32;
 
 // Object markers: the high nibble is the kind, the low nibble a size or a length.
-enum Kind : quint8 {
+enum BinaryKind : quint8 {
     kSimple = 0x0,
-    kInteger = 0x1,
-    kReal = 0x2,
-    kDate = 0x3,
-    kData = 0x4,
+    kBinaryInteger = 0x1,
+    kBinaryReal = 0x2,
+    kBinaryDate = 0x3,
+    kBinaryData = 0x4,
     kAsciiString = 0x5,
     kUtf16String = 0x6,
     kUid = 0x8,
-    kArray = 0xA,
+    kBinaryArray = 0xA,
     kSet = 0xC,
-    kDictionary = 0xD,
+    kBinaryDictionary = 0xD,
 };
 
 quint64 readBigEndian(const uchar *bytes, quint64 size)
@@ -109,7 +109,7 @@ public:
                 const quint64 child = readBigEndian(m_bytes + info.refsStart + k * m_refSize, m_refSize);
                 uses[child] = saturatedSum(uses[child], used);
             }
-            if (info.kind != kDictionary)
+            if (info.kind != kBinaryDictionary)
                 continue;
             bool holdsClass = false;
             bool holdsClassValue = false;
@@ -211,7 +211,7 @@ private:
         if (!objectOffset(index, &offset).isEmpty())
             return 0;
         const quint8 kind = m_bytes[offset] >> 4;
-        if (kind != kData && kind != kAsciiString && kind != kUtf16String)
+        if (kind != kBinaryData && kind != kAsciiString && kind != kUtf16String)
             return 0;
         quint64 position = offset + 1;
         quint64 length = 0;
@@ -224,7 +224,7 @@ private:
     quint64 dataBytes(quint64 index) const
     {
         quint64 offset = 0;
-        if (!objectOffset(index, &offset).isEmpty() || (m_bytes[offset] >> 4) != kData)
+        if (!objectOffset(index, &offset).isEmpty() || (m_bytes[offset] >> 4) != kBinaryData)
             return 0;
         return payloadBytes(index);
     }
@@ -276,7 +276,7 @@ private:
         if (*position >= m_tableOffset)
             return QStringLiteral("object length runs past the object area");
         const uchar marker = m_bytes[*position];
-        if ((marker >> 4) != kInteger || (marker & 0xF) > 3)
+        if ((marker >> 4) != kBinaryInteger || (marker & 0xF) > 3)
             return QStringLiteral("object length has an invalid marker 0x%1").arg(uint(marker), 2, 16, QLatin1Char('0'));
         const quint64 size = quint64(1) << (marker & 0xF);
         if (m_tableOffset - *position - 1 < size)
@@ -306,7 +306,7 @@ private:
                     .arg(index)
                     .arg(uint(marker), 2, 16, QLatin1Char('0'));
             return QString();
-        case kInteger:
+        case kBinaryInteger:
             if (low > 4)
                 return QStringLiteral("object %1 is an integer of invalid size").arg(index);
             if ((quint64(1) << low) > room)
@@ -321,22 +321,22 @@ private:
                 }
             }
             return QString();
-        case kReal:
+        case kBinaryReal:
             if (low != 2 && low != 3)
                 return QStringLiteral("object %1 is a real of invalid size").arg(index);
             return (quint64(1) << low) <= room ? QString() : overrun();
-        case kDate:
+        case kBinaryDate:
             if (low != 3)
                 return QStringLiteral("object %1 is a date of invalid size").arg(index);
             return 8 <= room ? QString() : overrun();
         case kUid:
             return quint64(low) + 1 <= room ? QString() : overrun();
-        case kData:
+        case kBinaryData:
         case kAsciiString:
         case kUtf16String:
-        case kArray:
+        case kBinaryArray:
         case kSet:
-        case kDictionary:
+        case kBinaryDictionary:
             break;
         default:
             return QStringLiteral("object %1 has an unknown marker 0x%2")
@@ -350,12 +350,12 @@ private:
             return QStringLiteral("object %1: %2").arg(index).arg(error);
         const quint64 left = m_tableOffset - position;
         switch (kind) {
-        case kData:
+        case kBinaryData:
         case kAsciiString:
             return length <= left ? QString() : overrun();
         case kUtf16String:
             return length <= left / 2 ? QString() : overrun();
-        case kArray:
+        case kBinaryArray:
         case kSet:
             if (length > left / m_refSize)
                 return overrun();
@@ -441,7 +441,7 @@ private:
             }
             const quint64 position = frame.info.refsStart + frame.next * m_refSize;
             const quint64 child = readBigEndian(m_bytes + position, m_refSize);
-            const bool isKey = frame.info.kind == kDictionary && frame.next < frame.info.refCount / 2;
+            const bool isKey = frame.info.kind == kBinaryDictionary && frame.next < frame.info.refCount / 2;
             ++frame.next;
             if (child >= m_objectCount)
                 return QStringLiteral("object %1 refers to missing object %2").arg(frame.index).arg(child);

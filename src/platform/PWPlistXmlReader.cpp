@@ -9,7 +9,7 @@
 
 namespace {
 
-bool isSpace(char c)
+bool isXmlSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -77,7 +77,7 @@ private:
 
     void skipSpace()
     {
-        while (m_at < m_end && isSpace(*m_at))
+        while (m_at < m_end && isXmlSpace(*m_at))
             ++m_at;
     }
 

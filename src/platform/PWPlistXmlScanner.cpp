@@ -6,7 +6,7 @@
 
 namespace {
 
-bool isSpace(char c)
+bool isScannedSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -25,7 +25,7 @@ PWPlistXmlScanner::Result PWPlistXmlScanner::scan(const QByteArray &bytes, int m
     const QByteArrayView text(bytes);
     const qsizetype size = text.size();
     qsizetype i = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (i < size && isSpace(text[i]))
+    while (i < size && isScannedSpace(text[i]))
         ++i;
     if (i >= size || text[i] != '<') {
         result.error = QStringLiteral("not a property list (no XML markup)");

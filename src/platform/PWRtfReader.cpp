@@ -79,7 +79,7 @@ struct FontEntry
     int charset = -1;
 };
 
-struct Segment
+struct RtfSegment
 {
     QString text;
     QTextCharFormat format;
@@ -170,7 +170,7 @@ QByteArray codecName(int codePage)
     }
 }
 
-class Reader
+class RtfReader
 {
 public:
     std::optional<PWAttributedString> read(const QList<PWRtfToken> &tokens);
@@ -211,14 +211,14 @@ private:
     int m_skip = 0;
     bool m_ignorable = false;
     bool m_done = false;
-    QList<Segment> m_segments;
+    QList<RtfSegment> m_segments;
     QList<QTextBlockFormat> m_paragraphs;
     QTextBlockFormat m_lastParagraph;
     std::map<int, QStringDecoder> m_decoders;
     QString m_error;
 };
 
-std::optional<PWAttributedString> Reader::read(const QList<PWRtfToken> &tokens)
+std::optional<PWAttributedString> RtfReader::read(const QList<PWRtfToken> &tokens)
 {
     if (tokens.size() < 2 || tokens.at(0).type != PWRtfToken::Type::GroupStart
         || tokens.at(1).type != PWRtfToken::Type::ControlWord || tokens.at(1).bytes != "rtf") {
@@ -239,7 +239,7 @@ std::optional<PWAttributedString> Reader::read(const QList<PWRtfToken> &tokens)
         m_paragraphs.append(m_lastParagraph);
 
     PWAttributedString result;
-    for (Segment &segment : m_segments) {
+    for (RtfSegment &segment : m_segments) {
         // A surrogate without its partner (a broken \u pair) is no character.
         for (qsizetype i = 0; i < segment.text.size(); ++i) {
             const QChar c = segment.text.at(i);
@@ -253,7 +253,7 @@ std::optional<PWAttributedString> Reader::read(const QList<PWRtfToken> &tokens)
     return result;
 }
 
-bool Reader::handleToken(const PWRtfToken &token)
+bool RtfReader::handleToken(const PWRtfToken &token)
 {
     if (token.type != PWRtfToken::Type::Text && token.type != PWRtfToken::Type::HexByte)
         flushBytes();
@@ -326,7 +326,7 @@ bool Reader::handleToken(const PWRtfToken &token)
     return true;
 }
 
-void Reader::endGroup()
+void RtfReader::endGroup()
 {
     m_skip = 0;
     if (m_groups.size() == 1)
@@ -348,7 +348,7 @@ void Reader::endGroup()
     m_done = m_groups.isEmpty();
 }
 
-void Reader::handleWord(const QByteArray &word, bool hasParameter, int parameter)
+void RtfReader::handleWord(const QByteArray &word, bool hasParameter, int parameter)
 {
     Group &group = top();
     switch (group.destination) {
@@ -399,7 +399,7 @@ void Reader::handleWord(const QByteArray &word, bool hasParameter, int parameter
     }
 }
 
-bool Reader::handleDocumentWord(const QByteArray &word, int parameter)
+bool RtfReader::handleDocumentWord(const QByteArray &word, int parameter)
 {
     if (word == "ansi")
         m_codePage = 1252;
@@ -418,7 +418,7 @@ bool Reader::handleDocumentWord(const QByteArray &word, int parameter)
     return true;
 }
 
-bool Reader::handleCharacterWord(const QByteArray &word, bool hasParameter, int parameter)
+bool RtfReader::handleCharacterWord(const QByteArray &word, bool hasParameter, int parameter)
 {
     CharState &chars = top().chars;
     const bool on = !hasParameter || parameter != 0;
@@ -463,7 +463,7 @@ bool Reader::handleCharacterWord(const QByteArray &word, bool hasParameter, int 
     return true;
 }
 
-bool Reader::handleParagraphWord(const QByteArray &word, int parameter)
+bool RtfReader::handleParagraphWord(const QByteArray &word, int parameter)
 {
     ParaState &para = top().para;
     PWParagraphStyle &style = para.style;
@@ -513,7 +513,7 @@ bool Reader::handleParagraphWord(const QByteArray &word, int parameter)
     return true;
 }
 
-void Reader::appendByte(char byte)
+void RtfReader::appendByte(char byte)
 {
     if (m_groups.isEmpty())
         return;
@@ -547,7 +547,7 @@ void Reader::appendByte(char byte)
     }
 }
 
-QString Reader::decode(const QByteArray &bytes, int codePage)
+QString RtfReader::decode(const QByteArray &bytes, int codePage)
 {
     auto decoder = m_decoders.find(codePage);
     if (decoder == m_decoders.end()) {
@@ -563,7 +563,7 @@ QString Reader::decode(const QByteArray &bytes, int codePage)
     return decoder->second.decode(bytes);
 }
 
-void Reader::flushBytes()
+void RtfReader::flushBytes()
 {
     if (m_pendingBytes.isEmpty())
         return;
@@ -575,7 +575,7 @@ void Reader::flushBytes()
     emitText(text);
 }
 
-void Reader::emitText(const QString &input, const QTextCharFormat *format)
+void RtfReader::emitText(const QString &input, const QTextCharFormat *format)
 {
     if (m_groups.isEmpty() || top().destination != Destination::Text || input.isEmpty())
         return;
@@ -592,15 +592,15 @@ void Reader::emitText(const QString &input, const QTextCharFormat *format)
     if (!m_segments.isEmpty() && m_segments.last().paragraph == paragraph && m_segments.last().format == used)
         m_segments.last().text += text;
     else
-        m_segments.append(Segment{text, used, paragraph});
+        m_segments.append(RtfSegment{text, used, paragraph});
 }
 
-void Reader::endParagraph()
+void RtfReader::endParagraph()
 {
     m_paragraphs.append(top().para.format());
 }
 
-QTextCharFormat Reader::charFormat() const
+QTextCharFormat RtfReader::charFormat() const
 {
     const CharState &chars = m_groups.last().chars;
     QTextCharFormat format;
@@ -643,7 +643,7 @@ std::optional<PWAttributedString> PWRtfReader::read(const QByteArray &bytes, QSt
     std::optional<PWAttributedString> result;
     const std::optional<QList<PWRtfToken>> tokens = PWRtfTokenizer::tokenize(bytes, &reason);
     if (tokens) {
-        Reader reader;
+        RtfReader reader;
         result = reader.read(*tokens);
         if (!result)
             reason = reader.error();

@@ -7,14 +7,14 @@ bool isLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isDigit(char c)
+bool isRtfDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
 int hexValue(char c)
 {
-    if (isDigit(c))
+    if (isRtfDigit(c))
         return c - '0';
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
@@ -67,10 +67,10 @@ std::optional<QList<PWRtfToken>> PWRtfTokenizer::tokenize(const QByteArray &byte
                 return fail(QStringLiteral("a control word at byte %1 is too long").arg(i));
             PWRtfToken token{PWRtfToken::Type::ControlWord, QByteArray(begin + i + 1, j - (i + 1)), false, 0};
             const qsizetype numberStart = j;
-            if (j < size && begin[j] == '-' && j + 1 < size && isDigit(begin[j + 1]))
+            if (j < size && begin[j] == '-' && j + 1 < size && isRtfDigit(begin[j + 1]))
                 ++j;
             qint64 value = 0;
-            while (j < size && isDigit(begin[j])) {
+            while (j < size && isRtfDigit(begin[j])) {
                 value = value * 10 + (begin[j] - '0');
                 if (value > qint64(2147483648LL))
                     return fail(QStringLiteral("the parameter of a control word at byte %1 is out of range").arg(i));

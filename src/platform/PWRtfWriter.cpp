@@ -22,7 +22,7 @@ int twips(double points)
     return scaled(points, 20.0);
 }
 
-bool isParagraphBreak(QChar c)
+bool isRtfParagraphBreak(QChar c)
 {
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator;
 }
@@ -70,10 +70,10 @@ void appendEscaped(QByteArray *out, const QString &text)
     }
 }
 
-class Writer
+class RtfWriter
 {
 public:
-    explicit Writer(const PWAttributedString &text) : m_text(text) {}
+    explicit RtfWriter(const PWAttributedString &text) : m_text(text) {}
     QByteArray write();
 
 private:
@@ -90,7 +90,7 @@ private:
     QByteArray m_body;
 };
 
-int Writer::fontIndex(const QString &name)
+int RtfWriter::fontIndex(const QString &name)
 {
     qsizetype index = m_fonts.indexOf(name);
     if (index < 0) {
@@ -100,7 +100,7 @@ int Writer::fontIndex(const QString &name)
     return int(index);
 }
 
-int Writer::colorIndex(const QColor &color)
+int RtfWriter::colorIndex(const QColor &color)
 {
     const QRgb rgb = color.toRgb().rgb();
     qsizetype index = m_colors.indexOf(rgb);
@@ -112,7 +112,7 @@ int Writer::colorIndex(const QColor &color)
     return int(index) + 1;
 }
 
-QByteArray Writer::characterWords(const QTextCharFormat &format)
+QByteArray RtfWriter::characterWords(const QTextCharFormat &format)
 {
     QByteArray words;
     const QString name = fontName(format);
@@ -150,7 +150,7 @@ QByteArray Writer::characterWords(const QTextCharFormat &format)
     return words;
 }
 
-QByteArray Writer::paragraphWords(const QTextBlockFormat &format) const
+QByteArray RtfWriter::paragraphWords(const QTextBlockFormat &format) const
 {
     const PWParagraphStyle style = PWParagraphStyle::fromBlockFormat(format);
     QByteArray words = "\\pard";
@@ -192,7 +192,7 @@ QByteArray Writer::paragraphWords(const QTextBlockFormat &format) const
     return words + "\n";
 }
 
-void Writer::writeSegment(const QString &segment, const QTextCharFormat &format, bool endsParagraph)
+void RtfWriter::writeSegment(const QString &segment, const QTextCharFormat &format, bool endsParagraph)
 {
     m_body += '{' + characterWords(format) + ' ';
     const QString attachment = attachmentName(format);
@@ -212,7 +212,7 @@ void Writer::writeSegment(const QString &segment, const QTextCharFormat &format,
     m_body += "}\n";
 }
 
-QByteArray Writer::write()
+QByteArray RtfWriter::write()
 {
     const QString &text = m_text.string();
     bool paragraphOpen = false;
@@ -225,7 +225,7 @@ QByteArray Writer::write()
                 paragraphOpen = true;
             }
             const bool atEnd = i == end;
-            if (!atEnd && !isParagraphBreak(text.at(i)))
+            if (!atEnd && !isRtfParagraphBreak(text.at(i)))
                 continue;
             if (atEnd) {
                 if (i > segmentStart)
@@ -256,6 +256,6 @@ QByteArray Writer::write()
 
 QByteArray PWRtfWriter::write(const PWAttributedString &text)
 {
-    Writer writer(text);
+    RtfWriter writer(text);
     return writer.write();
 }

@@ -16,7 +16,7 @@ namespace {
 // SVGs inside SVGs (data images), each made safe in turn; a deeper one is not drawn.
 constexpr int kMaxNesting = 4;
 
-void setError(QString *error, const QString &reason)
+void setSvgError(QString *error, const QString &reason)
 {
     if (error)
         *error = reason;
@@ -27,7 +27,7 @@ std::optional<QByteArray> unpacked(const QByteArray &packed, QString *error)
 {
     z_stream stream {};
     if (inflateInit2(&stream, MAX_WBITS + 16) != Z_OK) {
-        setError(error, QStringLiteral("the compressed SVG cannot be unpacked"));
+        setSvgError(error, QStringLiteral("the compressed SVG cannot be unpacked"));
         return std::nullopt;
     }
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
@@ -42,8 +42,9 @@ std::optional<QByteArray> unpacked(const QByteArray &packed, QString *error)
         const qsizetype made = qsizetype(sizeof chunk - stream.avail_out);
         if (xml.size() + made > PWSvgPicture::kMaxUnpackedBytes) {
             inflateEnd(&stream);
-            setError(error, QStringLiteral("the compressed SVG unpacks to more than %1 MB")
-                                .arg(PWSvgPicture::kMaxUnpackedBytes / (1024 * 1024)));
+            setSvgError(error,
+                        QStringLiteral("the compressed SVG unpacks to more than %1 MB")
+                            .arg(PWSvgPicture::kMaxUnpackedBytes / (1024 * 1024)));
             return std::nullopt;
         }
         xml.append(chunk, made);
@@ -52,7 +53,7 @@ std::optional<QByteArray> unpacked(const QByteArray &packed, QString *error)
     }
     inflateEnd(&stream);
     if (status != Z_STREAM_END) {
-        setError(error, QStringLiteral("the compressed SVG is damaged"));
+        setSvgError(error, QStringLiteral("the compressed SVG is damaged"));
         return std::nullopt;
     }
     return xml;
@@ -106,7 +107,7 @@ std::optional<QByteArray> Rewriter::rewrite(const QByteArray &svg, int nesting, 
                     else if (value.startsWith(u'#') && !image)
                         kept = value;
                     if (!refusal.isEmpty()) {
-                        setError(error, refusal);
+                        setSvgError(error, refusal);
                         return std::nullopt;
                     }
                     if (!kept)
@@ -133,9 +134,10 @@ std::optional<QByteArray> Rewriter::rewrite(const QByteArray &svg, int nesting, 
         }
     }
     if (reader.hasError()) {
-        setError(error, QStringLiteral("the SVG does not read as XML: %1 (line %2)")
-                            .arg(reader.errorString())
-                            .arg(reader.lineNumber()));
+        setSvgError(error,
+                    QStringLiteral("the SVG does not read as XML: %1 (line %2)")
+                        .arg(reader.errorString())
+                        .arg(reader.lineNumber()));
         return std::nullopt;
     }
     writer.writeEndDocument();

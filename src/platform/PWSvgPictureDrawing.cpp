@@ -333,10 +333,10 @@ private:
 
 // --- reading, in the caller -----------------------------------------------------------------
 
-class Reader
+class DrawingReader
 {
 public:
-    explicit Reader(const QByteArray &bytes)
+    explicit DrawingReader(const QByteArray &bytes)
         : m_in(bytes)
     {
         m_in.setVersion(QDataStream::Qt_6_0);
@@ -610,7 +610,7 @@ QByteArray PWSvgPictureDrawing::record(const QByteArray &safeSvg)
 
 std::shared_ptr<const PWSvgPictureDrawing> PWSvgPictureDrawing::read(const QByteArray &bytes)
 {
-    Reader r(bytes);
+    DrawingReader r(bytes);
     if (r.word() != kMagic)
         return nullptr;
     const double width = r.number(), height = r.number();

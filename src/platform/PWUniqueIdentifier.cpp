@@ -22,7 +22,7 @@ std::mt19937_64 seededGenerator()
 
 namespace {
 
-constexpr qsizetype kTextLength = 36;
+constexpr qsizetype kIdentifierTextLength = 36;
 
 // The character at a place of the text of bits: 8-4-4-4-12 hexadecimal digits.
 char16_t characterAt(const PWUniqueIdentifierBits &bits, qsizetype at)
@@ -53,18 +53,18 @@ PWUniqueIdentifierBits PWNewUniqueIdentifierBits()
 
 QString PWUniqueIdentifierText(const PWUniqueIdentifierBits &bits)
 {
-    QString text(kTextLength, Qt::Uninitialized);
+    QString text(kIdentifierTextLength, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (qsizetype at = 0; at < kTextLength; ++at)
+    for (qsizetype at = 0; at < kIdentifierTextLength; ++at)
         out[at] = characterAt(bits, at);
     return text;
 }
 
 bool PWUniqueIdentifierMatches(const PWUniqueIdentifierBits &bits, QStringView text)
 {
-    if (text.size() != kTextLength)
+    if (text.size() != kIdentifierTextLength)
         return false;
-    for (qsizetype at = 0; at < kTextLength; ++at) {
+    for (qsizetype at = 0; at < kIdentifierTextLength; ++at) {
         if (text.at(at).unicode() != characterAt(bits, at))
             return false;
     }

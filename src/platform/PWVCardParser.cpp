@@ -81,7 +81,7 @@ bool isValidName(const QString &name)
     return true;
 }
 
-int hexValue(char c)
+int quotedHexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -99,8 +99,8 @@ QByteArray decodeQuotedPrintable(const QByteArray &in)
     for (qsizetype i = 0; i < in.size(); ++i) {
         const char c = in.at(i);
         if (c == '=' && i + 2 < in.size()) {
-            const int high = hexValue(in.at(i + 1));
-            const int low = hexValue(in.at(i + 2));
+            const int high = quotedHexValue(in.at(i + 1));
+            const int low = quotedHexValue(in.at(i + 2));
             if (high >= 0 && low >= 0) {
                 out.append(char(high * 16 + low));
                 i += 2;
@@ -150,7 +150,7 @@ bool isBareEncoding(const QString &upper)
            || upper == QLatin1String("8BIT") || upper == QLatin1String("7BIT");
 }
 
-bool isQuotedPrintable(const PWVCardLine &line)
+bool isQuotedPrintableParameter(const PWVCardLine &line)
 {
     for (const QString &value : line.parameterValues(QStringLiteral("ENCODING"))) {
         if (value.compare(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive) == 0)
@@ -249,7 +249,7 @@ std::optional<QString> decodeByCharsetParameter(const QString &carried)
         return std::nullopt;
     PWVCardLine head;
     QString reason;
-    if (!parseLine(carried.first(colon + 1), head, &reason) || isQuotedPrintable(head))
+    if (!parseLine(carried.first(colon + 1), head, &reason) || isQuotedPrintableParameter(head))
         return std::nullopt;
     const QStringList charsets = head.parameterValues(QStringLiteral("CHARSET"));
     if (charsets.isEmpty())
@@ -276,7 +276,7 @@ public:
             } else if (c == QLatin1Char(':') && !m_quoted) {
                 PWVCardLine head;
                 QString reason;
-                m_known = parseLine(line.left(m_scanned + 1), head, &reason) && isQuotedPrintable(head);
+                m_known = parseLine(line.left(m_scanned + 1), head, &reason) && isQuotedPrintableParameter(head);
                 return *m_known;
             }
         }
@@ -654,7 +654,7 @@ bool PWVCardParser::parseCards(const QByteArray &bytes, const std::function<void
                 qCInfo(lcVCard).noquote() << QStringLiteral("vCard line %1 left out: %2").arg(number).arg(reason);
             continue;
         }
-        if (isQuotedPrintable(line)) {
+        if (isQuotedPrintableParameter(line)) {
             const QStringList charsets = line.parameterValues(QStringLiteral("CHARSET"));
             line.value = decodeCharset(decodeQuotedPrintable(line.value.toLatin1()),
                                        charsets.isEmpty() ? QString() : charsets.constFirst());

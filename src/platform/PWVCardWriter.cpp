@@ -12,9 +12,9 @@
 
 namespace {
 
-const QString kDepartmentProperty = QStringLiteral("ABDepartment");
+const QString kWriterDepartmentProperty = QStringLiteral("ABDepartment");
 
-QString dateText(const PWPlist &value)
+QString writtenDateText(const PWPlist &value)
 {
     return value.toDate().toTimeZone(QTimeZone::utc()).date().toString(QStringLiteral("yyyy-MM-dd"));
 }
@@ -200,7 +200,7 @@ void writeCard(CardWriter &w, const PWPerson &person, const PWVCardWriter::Optio
     w.textLine(QStringLiteral("NICKNAME"), person.stringForProperty(kPWNicknameProperty));
     w.textLine(QStringLiteral("X-MAIDENNAME"), person.stringForProperty(kPWMaidenNameProperty));
     const QString organization = person.stringForProperty(kPWOrganizationProperty);
-    const QString department = person.stringForProperty(kDepartmentProperty);
+    const QString department = person.stringForProperty(kWriterDepartmentProperty);
     if (!organization.isEmpty() || !department.isEmpty()) {
         QString org = QStringLiteral("ORG:") + escapeText(organization);
         if (!department.isEmpty())
@@ -221,12 +221,12 @@ void writeCard(CardWriter &w, const PWPerson &person, const PWVCardWriter::Optio
     w.textLine(QStringLiteral("URL"), person.stringForProperty(kPWHomePageProperty), QStringLiteral("HOMEPAGE"));
     w.multiLines(person, kPWURLsProperty, QStringLiteral("URL"), {}, escapedText);
     w.multiLines(person, kPWOtherDatesProperty, QStringLiteral("X-ABDATE"), {},
-                 [](const PWPlist &value) { return dateText(value); });
+                 [](const PWPlist &value) { return writtenDateText(value); });
     w.multiLines(person, kPWRelatedNamesProperty, QStringLiteral("X-ABRELATEDNAMES"), {}, escapedText);
     const PWPlist birthday = person.valueForProperty(kPWBirthdayProperty);
     if (birthday.isDate() && birthday.toDate().isValid()) {
         w.unit(QStringLiteral("BDAY"));
-        w.line(QStringLiteral("BDAY;value=date:") + dateText(birthday));
+        w.line(QStringLiteral("BDAY;value=date:") + writtenDateText(birthday));
     }
     w.multiLines(person, kPWAIMInstantProperty, QStringLiteral("X-AIM"), {}, escapedText);
     w.multiLines(person, kPWJabberInstantProperty, QStringLiteral("X-JABBER"), {}, escapedText);
@@ -235,7 +235,7 @@ void writeCard(CardWriter &w, const PWPerson &person, const PWVCardWriter::Optio
     w.multiLines(person, kPWYahooInstantProperty, QStringLiteral("X-YAHOO"), {}, escapedText);
     w.textLine(QStringLiteral("NOTE"), person.stringForProperty(kPWNoteProperty));
     for (const QString &property : PWPerson::properties()) {
-        if (PWPerson::isBuiltInProperty(property) || property == kDepartmentProperty)
+        if (PWPerson::isBuiltInProperty(property) || property == kWriterDepartmentProperty)
             continue;
         const PWPlist value = person.valueForProperty(property);
         const QString head = QStringLiteral("X-PW-PROPERTY;X-NAME=") + parameterValue(property) + QLatin1Char(':');
@@ -243,7 +243,7 @@ void writeCard(CardWriter &w, const PWPerson &person, const PWVCardWriter::Optio
         if (value.isString() && !value.toString().isEmpty())
             w.line(head + escapeText(value.toString()));
         else if (value.isDate() && value.toDate().isValid())
-            w.line(head + dateText(value));
+            w.line(head + writtenDateText(value));
     }
     const QByteArray photo = options.photo ? *options.photo : person.imageData();
     if (!photo.isEmpty()) {

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """The source check refuses a member defined outside the folder of its class, a number of an
-archive read without the archive's ranged getters, and two test files of one folder defining one name."""
+archive read without the archive's ranged getters, two test files of one folder defining one name, and
+two library sources of one folder declaring one name at file scope or leaving a macro or namespace open."""
 import importlib.util
 import os
+import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -128,6 +131,101 @@ class TestNamesTest(unittest.TestCase):
             ('support/C.h', self.HELPER), ('support/D.cpp', self.HELPER),
             ('app/pictures/E.cpp', self.ALLOWED), ('app/pictures/F.cpp', self.ALLOWED)]), [])
 
+
+class LibraryNamesTest(unittest.TestCase):
+    HELPER = ('#include "kernel/base/CDDString.h"\n\nnamespace {\n\n// Made up.\nQString grey(const QString &name)\n{\n'
+              '    return name;\n}\n\n} // namespace\n\nvoid CDDString::use()\n{\n    grey(QString());\n}\n')
+    # What several files of a folder may all hold: members, operators, declarations, a namespace opened within
+    # a namespace of their own, the same using-declaration, macros they take back, Qt's literals.
+    ALLOWED = ('#define PW_KEY "key"\n#undef PW_KEY\n'
+               'using namespace Qt::StringLiterals;\nusing PWPasteboardTypes::mimeTypeOf;\nstruct Forward;\n'
+               'class PWColor;\nvoid helperDeclaredElsewhere(int);\nextern const int kShared;\n'
+               'namespace Other {\nnamespace {\nusing namespace PWPersonPacking;\n}\n}\n'
+               'QDebug operator<<(QDebug debug, const CDDString &text)\n{\n    return debug;\n}\n'
+               'CDDString::CDDString(const QString &text)\n    : m_text(text)\n{\n}\n'
+               'template <typename T>\nvoid CDDString::set(const T &value)\n{\n    static const int kLocal = 1;\n}\n'
+               'const QCursor &CDDString::cursor() const\n{\n    struct Local\n    {\n    };\n    return m_cursor;\n}\n')
+
+    def problems_with(self, files):
+        with tempfile.TemporaryDirectory() as root:
+            for rel, text in files:
+                write(root, rel, text)
+            return check_source.check_library_names(root)
+
+    def test_a_name_declared_twice_in_one_folder_is_refused(self):
+        folder = 'kernel/render/'
+        cases = [
+            ('same helper', self.HELPER, 6),
+            ('overload', self.HELPER.replace('const QString &name', 'int name'), 6),
+            ('signature over two lines', self.HELPER.replace('QString grey(', 'QString\ngrey('), 7),
+            ('static function', 'static int grey(int a) { return a; }\n', 1),
+            ('template', 'template <typename T>\nT grey(T a)\n{\n    return a;\n}\n', 2),
+            ('type', 'namespace {\n\nstruct grey\n{\n    int n;\n};\n\n}\n', 3),
+            ('type with a base', 'class grey final : public QObject\n{\n};\n', 1),
+            ('alias', 'using grey = std::vector<int>;\n', 1),
+            ('typedef', 'typedef QList<int> grey;\n', 1),
+            ('constant', 'namespace {\nconstexpr double grey = 0.5;\n}\n', 2),
+            ('array', 'const char *const grey[] = {"a", "b"};\n', 1),
+            ('object built with arguments', 'const QColor grey(128, 128, 128);\n', 1),
+            ('object built with braces', 'std::mutex grey {};\n', 1),
+            ('function object', 'const auto grey = [](int a) {\n    return a;\n};\n', 1),
+            ('enumerator', 'enum Tone : quint8 { kWhite, grey = 4, kBlack };\n', 1),
+            ('logging category', 'Q_LOGGING_CATEGORY(grey, "pw.render")\n', 1),
+            ('global static', 'Q_GLOBAL_STATIC(QMutex, grey)\n', 1),
+            ('using-declaration of another', 'using PWColor::grey;\n', 1),
+        ]
+        for name, text, line in cases:
+            with self.subTest(name):
+                problems = self.problems_with([(folder + 'A.cpp', self.HELPER), (folder + 'B.cpp', text)])
+                self.assertEqual(len(problems), 1, problems)
+                self.assertTrue(problems[0].startswith(
+                    f'src/{folder}B.cpp:{line}: grey is also declared in src/{folder}A.cpp'), problems)
+
+    def test_what_leaks_into_the_files_after_is_refused(self):
+        cases = [
+            ('macro', '#define PW_GREY 0.5\nint a = PW_GREY;\n', 1, 'the macro PW_GREY'),
+            ('macro over lines', '#define PW_GREY(a) \\\n    (a)\n#undef PW_OTHER\n', 1, 'the macro PW_GREY'),
+            ('using-directive', '#include "platform/PWColor.h"\n\nusing namespace PWPasteboardTypes;\n', 3,
+             '"using namespace PWPasteboardTypes"'),
+            ('using-directive in an unnamed namespace', 'namespace {\nusing namespace FourStateTables;\n}\n', 2,
+             '"using namespace FourStateTables"'),
+        ]
+        for name, text, line, expected in cases:
+            with self.subTest(name):
+                problems = self.problems_with([('platform/A.cpp', text)])
+                self.assertEqual(len(problems), 1, problems)
+                self.assertTrue(problems[0].startswith(f'src/platform/A.cpp:{line}: {expected}'), problems)
+
+    def test_names_of_other_folders_and_allowed_repeats_pass(self):
+        self.assertEqual(self.problems_with([
+            ('kernel/render/A.cpp', self.HELPER), ('kernel/text/B.cpp', self.HELPER), ('kernel/C.cpp', self.HELPER),
+            ('kernel/render/F.cpp', 'namespace PWLog {\n\nvoid grey(int level)\n{\n}\n\n} // namespace PWLog\n'),
+            ('kernel/render/A.h', self.HELPER), ('app/shell/D.cpp', self.ALLOWED),
+            ('app/shell/E.cpp', self.ALLOWED)]), [])
+
+    # Declarations of every form at file scope, each used so that the compiler keeps it.
+    SAMPLE = '#include <array>\n#include <mutex>\n#include <string>\n#include <vector>\n\n#define PW_TWICE(a) ((a) * 2)\n\nnamespace {\n\nstruct Pair\n{\n    int a;\n    int b;\n};\nconstexpr int kLimit = 4;\nconst std::array<int, 3> kTable = {{1, 2, 3}};\nconst char *const kNames[] = {"a", "b"};\nstd::mutex gLock {};\nstd::string gName("name");\nconst auto twice = [](int a) {\n    return PW_TWICE(a);\n};\n\nint\nspread(int a)\n{\n    return a + kLimit + kTable[0] + twice(a);\n}\n\n} // namespace\n\nstatic std::vector<int> s_values;\nstatic int count(const std::vector<int> &values) { return int(values.size()) + int(kNames[0][0]); }\n\nnamespace Outer {\nint shared(int a)\n{\n    std::lock_guard<std::mutex> hold(gLock);\n    static int calls = 0;\n    return a + ++calls + count(s_values) + int(gName.size()) + spread(a);\n}\n} // namespace Outer\n#undef PW_TWICE\n'
+
+    @unittest.skipUnless(shutil.which('c++') and shutil.which('nm'), 'needs a compiler and nm')
+    def test_the_functions_and_variables_found_are_those_the_compiler_emits(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, 'sample.cpp', self.SAMPLE)
+            subprocess.run(['c++', '-std=c++20', '-O0', '-fkeep-static-functions', '-fkeep-static-consts', '-c',
+                            'sample.cpp', '-o', 'sample.o'], cwd=root, check=True)
+            symbols = subprocess.run(['nm', '-C', '--defined-only', 'sample.o'], cwd=root, check=True,
+                                     capture_output=True, text=True).stdout
+        emitted = set()
+        for line in symbols.splitlines():
+            _, kind, name = line.split(' ', 2)
+            name = name.replace('(anonymous namespace)::', '')
+            # Not the compiler's own, the library's, a lambda's body or a function's static.
+            if kind in 'tTbBdDrR' and not name.startswith(('_', 'std::')) and '{lambda' not in name \
+                    and ')::' not in name:
+                emitted.add(name.split('(')[0])
+        found = {name for _, name, kind in check_source.namespace_scope_names(self.SAMPLE)
+                 if kind in ('function', 'variable')}
+        self.assertGreaterEqual(len(emitted), 10, symbols)
+        self.assertEqual(found, emitted)
 
 if __name__ == '__main__':
     sys.exit(unittest.main())

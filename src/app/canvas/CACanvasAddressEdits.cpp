@@ -29,7 +29,7 @@
 
 namespace {
 
-CAddressFormatController &catalogue()
+CAddressFormatController &formatCatalogue()
 {
     return CAddressFormatController::sharedAddressFormatController();
 }
@@ -222,8 +222,8 @@ void CACanvasAddressEdits::changeAddressFormatWithTemplate(const Wrapper &wrappe
         const bool barcode = isPanel(panel) && static_cast<CFTAAddressPanel *>(panel)->IsBarcodeVisible()
             && panel->GetToFrom();
         const int location = isPanel(panel) ? drawnBarcodeLocation(static_cast<CFTAAddressPanel *>(panel)) : 0;
-        rebuilt = catalogue().formatWithTemplate(nameOf(wanted->name()), nameOf(countryPart->name()), barcode,
-                                                 std::max(location, 0));
+        rebuilt = formatCatalogue().formatWithTemplate(nameOf(wanted->name()), nameOf(countryPart->name()), barcode,
+                                                       std::max(location, 0));
         if (rebuilt)
             wanted = rebuilt.get();
     }
@@ -261,9 +261,9 @@ void CACanvasAddressEdits::updateAddressFormat(const std::vector<CFTComponent *>
             continue;
         const CFTComponent *countryField = panel->GetObjectForTextCategory(tcCountry);
         const addressType type = countryField ? countryField->GetAddressType() : adWork;
-        const std::unique_ptr<CAddressFormat> format = catalogue().formatWithTemplate(
-            QString(), countryCodeOfPerson(person, type), panel->IsBarcodeVisible(),
-            std::max(drawnBarcodeLocation(panel), 0));
+        const std::unique_ptr<CAddressFormat> format =
+            formatCatalogue().formatWithTemplate(QString(), countryCodeOfPerson(person, type),
+                                                 panel->IsBarcodeVisible(), std::max(drawnBarcodeLocation(panel), 0));
         const Wrapper wrapper = CAddressFormatWrapper::addressFormatWithAddressFormat(format.get());
         if (panel->getFormat())
             changeAddressFormatWithCountry(wrapper, panel);
@@ -350,8 +350,8 @@ void CACanvasAddressEdits::setModeForAddressText(fieldMode mode, textCategory ca
     field->setMode(mode);
     field->SetTextCategory(category, nullptr);
     const std::optional<PWPlist::Dictionary> descriptor =
-        catalogue().formatDescriptorForCountryCode(CAEnvironment::defaultCountry());
-    field->setLabel(CDDString(catalogue().labelForTextCategory(category, descriptor ? &*descriptor : nullptr)));
+        formatCatalogue().formatDescriptorForCountryCode(CAEnvironment::defaultCountry());
+    field->setLabel(CDDString(formatCatalogue().labelForTextCategory(category, descriptor ? &*descriptor : nullptr)));
     redisplay();
 }
 
@@ -394,8 +394,9 @@ void CACanvasAddressEdits::setToFrom(bool toFrom, CFTComponent *panel)
     const QString templateName = root ? nameOf(root->name()) : CAEnvironment::defaultTemplate();
     const QString country = root ? countryOf(root) : QString();
     // Only recipient panels carry a postal barcode.
-    const bool barcode = toFrom && catalogue().allowCategory(tcBarcode, templateName, country);
-    const std::unique_ptr<CAddressFormat> rebuilt = catalogue().formatWithTemplate(templateName, country, barcode, 0);
+    const bool barcode = toFrom && formatCatalogue().allowCategory(tcBarcode, templateName, country);
+    const std::unique_ptr<CAddressFormat> rebuilt =
+        formatCatalogue().formatWithTemplate(templateName, country, barcode, 0);
     changeAddressFormatWithTemplate(CAddressFormatWrapper::addressFormatWithAddressFormat(rebuilt.get()), panel);
     invalidate(panel);
 }
@@ -535,7 +536,7 @@ void CACanvasAddressEdits::showBarcode(bool show, int location, CFTComponent *co
 
     if (location == 0 || location == 1) {
         const std::unique_ptr<CAddressFormat> rebuilt =
-            catalogue().formatWithTemplate(templateName, country, show, location);
+            formatCatalogue().formatWithTemplate(templateName, country, show, location);
         registerFormatUndo(component, [before, component](CACanvasAddressEdits &edits) {
             edits.restoreFormat(before, component);
         });
@@ -554,7 +555,8 @@ void CACanvasAddressEdits::showBarcode(bool show, int location, CFTComponent *co
     }
     if (location != 2)
         return;
-    const std::unique_ptr<CAddressFormat> rebuilt = catalogue().formatWithTemplate(templateName, country, false, 0);
+    const std::unique_ptr<CAddressFormat> rebuilt =
+        formatCatalogue().formatWithTemplate(templateName, country, false, 0);
     registerFormatUndo(component, [before, component](CACanvasAddressEdits &edits) {
         edits.restoreFormat(before, component);
     });

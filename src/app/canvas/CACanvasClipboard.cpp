@@ -42,7 +42,19 @@ Q_DECLARE_LOGGING_CATEGORY(lcCanvas)
 
 namespace {
 
-using namespace PWPasteboardTypes;
+using PWPasteboardTypes::kAddressDocument;
+using PWPasteboardTypes::kDragAndDropStartX;
+using PWPasteboardTypes::kDragAndDropStartY;
+using PWPasteboardTypes::kNamedImage;
+using PWPasteboardTypes::kPDF;
+using PWPasteboardTypes::kPNG;
+using PWPasteboardTypes::kProductDocument;
+using PWPasteboardTypes::kRTF;
+using PWPasteboardTypes::kRTFD;
+using PWPasteboardTypes::kString;
+using PWPasteboardTypes::kTIFF;
+using PWPasteboardTypes::kVCard;
+using PWPasteboardTypes::mimeTypeOf;
 
 // The bundle version objects made in this session carry.
 constexpr int kNewObjectBundle = FTComponentFactory::kLastOldBundleVersion + 1;

@@ -24,7 +24,14 @@ Q_DECLARE_LOGGING_CATEGORY(lcCanvas)
 
 namespace {
 
-using namespace PWPasteboardTypes;
+using PWPasteboardTypes::kColor;
+using PWPasteboardTypes::kDragAndDropStartX;
+using PWPasteboardTypes::kDragAndDropStartY;
+using PWPasteboardTypes::kDragImageFrame;
+using PWPasteboardTypes::kNamedImage;
+using PWPasteboardTypes::kTIFF;
+using PWPasteboardTypes::kVCard;
+using PWPasteboardTypes::mimeTypeOf;
 
 // The kinds a dropped colour reaches (getType): separator, picture, text.
 constexpr int kSeparatorKind = 2;

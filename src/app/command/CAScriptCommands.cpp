@@ -42,7 +42,7 @@ namespace {
 
 const QString kCommand = QStringLiteral("command");
 const QString kFile = QStringLiteral("file");
-const QString kContacts = QStringLiteral("contacts");
+const QString kContactsKey = QStringLiteral("contacts");
 
 QJsonObject error(const QString &message)
 {
@@ -237,7 +237,7 @@ QJsonObject CAScriptCommands::execute(const QJsonObject &command, const QString 
     if (name == u"open" && command.value(kFile).toString().isEmpty())
         return error(QStringLiteral("\"open\" needs a \"file\""));
     const bool needsContacts = name == u"printMultiple" || name == u"importContacts";
-    const QString contacts = absolutePath(command.value(kContacts).toString(), cwd);
+    const QString contacts = absolutePath(command.value(kContactsKey).toString(), cwd);
     if (needsContacts && contacts.isEmpty())
         return error(QStringLiteral("\"%1\" needs a \"contacts\" file").arg(name));
     const std::optional<ContactFormat> format = formatNamed(command.value(QStringLiteral("format")).toString());

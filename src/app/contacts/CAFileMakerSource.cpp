@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kFolderKey = QStringLiteral("fileMakerFileOpenDialogDirectory");
+const QString kFileMakerFolderKey = QStringLiteral("fileMakerFileOpenDialogDirectory");
 
 } // namespace
 
@@ -102,7 +102,7 @@ CAFileMakerSource::importDataFromFileMaker(QWidget *window, QStringList &problem
     if (!hooks.chooseFiles)
         return std::nullopt;
     const std::optional<CAContactImportHooks::ChosenFiles> chosen =
-        hooks.chooseFilesFrom(window, defaults, kFolderKey, {QStringLiteral("*.fp7 *.fp5")});
+        hooks.chooseFilesFrom(window, defaults, kFileMakerFolderKey, {QStringLiteral("*.fp7 *.fp5")});
     if (!chosen) {
         container.setErrorDuringImporting(true);
         CAImportProgress::noteCancelled(progress);

@@ -30,7 +30,7 @@ QJsonArray capped(const QJsonArray &all, qsizetype limit, qsizetype *leftOut)
     return kept;
 }
 
-QString textOf(const QJsonValue &value)
+QString answerText(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString();
@@ -143,7 +143,7 @@ void CAHelperAnswer::takeLine(QByteArrayView line)
     if (failure.isObject()) {
         const QJsonObject reported = failure.toObject();
         m_reportedError = QStringLiteral("error #%1 - \"%2\"")
-                              .arg(textOf(reported.value(QLatin1String("number"))),
+                              .arg(answerText(reported.value(QLatin1String("number"))),
                                    reported.value(QLatin1String("message")).toString());
     }
 }

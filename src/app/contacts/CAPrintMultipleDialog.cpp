@@ -34,7 +34,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kFromSource = 134;
+constexpr int kSourceOrderEntry = 134;
 
 // Every print-multiple window alive, for the one-window-a-list rule.
 QList<CAPrintMultipleDialog *> &openDialogs()
@@ -51,7 +51,7 @@ int editedList(CAPrintListEditor::Mode mode)
 
 QString sortTitle(int entry, bool fromSource)
 {
-    if (entry == kFromSource)
+    if (entry == kSourceOrderEntry)
         return fromSource ? PWLocalizedString(u"From Source"_s) : PWLocalizedString(u"None"_s);
     return PWLocalizedString(FTTextCategories::getKeyFromTextCategory(textCategory(entry)));
 }
@@ -289,7 +289,7 @@ void CAPrintMultipleDialog::fillSortMenus()
             m_ui->_personSortPopUp->insertSeparator(m_ui->_personSortPopUp->count());
             continue;
         }
-        const int key = entry == kFromSource ? CAContactTableModel::kSourceOrder : entry;
+        const int key = entry == kSourceOrderEntry ? CAContactTableModel::kSourceOrder : entry;
         QAction *action = menu->addAction(sortTitle(entry, true), this, [this, key] { sortSourceBy(key); });
         action->setCheckable(true);
         action->setData(key);

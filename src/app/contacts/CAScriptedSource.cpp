@@ -22,9 +22,9 @@
 namespace {
 
 // How often a waiting import looks at the Stop button.
-constexpr int kPollMs = 50;
+constexpr int kHelperPollMs = 50;
 // Entries that are no records are named one by one up to this many, then counted.
-constexpr qsizetype kNamedProblems = 10;
+constexpr qsizetype kNamedHelperProblems = 10;
 
 QMutex folderMutex;
 QString folderOverride;
@@ -99,7 +99,7 @@ CADataSourceContainer::ImportResult CAScriptedSource::personsFromRecords(const Q
     qsizetype number = 0;
     qsizetype notRecords = 0;
     const auto leaveOut = [&](const QString &problem) {
-        if (problems && notRecords < kNamedProblems)
+        if (problems && notRecords < kNamedHelperProblems)
             problems->append(problem);
         ++notRecords;
     };
@@ -170,9 +170,10 @@ CADataSourceContainer::ImportResult CAScriptedSource::personsFromRecords(const Q
         for (const QString &name : std::as_const(groupNames))
             groups[name].append(person);
     }
-    if (problems && notRecords > kNamedProblems)
-        problems->append(QStringLiteral("%1 more entries of the helper's answer were no usable records and were left out.")
-                             .arg(notRecords - kNamedProblems));
+    if (problems && notRecords > kNamedHelperProblems)
+        problems->append(
+            QStringLiteral("%1 more entries of the helper's answer were no usable records and were left out.")
+                .arg(notRecords - kNamedHelperProblems));
     result.groups = groups;
     return result;
 }
@@ -257,7 +258,7 @@ std::optional<CAHelperAnswer> CAScriptedSource::runRequest(const QString &helper
             complaint.clear();
             return fail(QStringLiteral("stopped"));
         }
-        process.waitForReadyRead(kPollMs);
+        process.waitForReadyRead(kHelperPollMs);
         readComplaint();
         const QByteArray said = process.readAllStandardOutput();
         if (!said.isEmpty())

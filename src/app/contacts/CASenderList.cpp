@@ -10,7 +10,7 @@
 namespace {
 
 const QString kSenderListKey = QStringLiteral("SenderList");
-const QString kSortingKey = QStringLiteral("SenderListSortingValue");
+const QString kSenderSortingKey = QStringLiteral("SenderListSortingValue");
 const QString kDefaultIndexKey = QStringLiteral("Default Sender Index");
 
 } // namespace
@@ -40,7 +40,7 @@ CASenderList::CASenderList(PWUserDefaults &defaults, MeSource me, QObject *paren
 {
     CAStoredListMerge::install(defaults);
     connect(&defaults, &PWUserDefaults::takenFromFile, this, [this](const QStringList &keys) {
-        if ((keys.contains(kSenderListKey) || keys.contains(kSortingKey)) && !hasUnstoredChanges())
+        if ((keys.contains(kSenderListKey) || keys.contains(kSenderSortingKey)) && !hasUnstoredChanges())
             load();
     });
 }
@@ -69,7 +69,7 @@ void CASenderList::load()
     }
     m_list.replacePersonList(persons);
     m_loadedPersons = persons;
-    const qint64 sorting = m_defaults.integerForKey(kSortingKey);
+    const qint64 sorting = m_defaults.integerForKey(kSenderSortingKey);
     m_list.setSortingValue(sorting == 0 ? kDefaultSortingValue : int(sorting));
     Q_EMIT senderListChanged();
     if (const QStringList restored = CAStoredListMerge::restoredNames(kSenderListKey); !restored.isEmpty())
@@ -95,7 +95,7 @@ bool CASenderList::store()
     const PWPlist value = CAStoredListMerge::valueToStore(kSenderListKey, m_loaded, mine, m_defaults.objectForKey(kSenderListKey));
     m_loaded = value;
     m_defaults.setObject(kSenderListKey, value);
-    m_defaults.setInteger(kSortingKey, m_list.sortingValue());
+    m_defaults.setInteger(kSenderSortingKey, m_list.sortingValue());
     if (value != mine || m_defaults.objectForKey(kSenderListKey) != m_loaded)
         load();
     // Each setting above was written through; the file is written again only when a write failed.

@@ -28,7 +28,7 @@ bool isWorkbook(QByteArrayView head)
     return head.startsWith(kZipMagic) || head.startsWith(kCompoundMagic);
 }
 
-void setError(QString *error, const QString &reason)
+void setWorkbookError(QString *error, const QString &reason)
 {
     if (error)
         *error = reason;
@@ -70,12 +70,12 @@ public:
     {
         const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), 0);
         if (index < 0) {
-            setError(error, QStringLiteral("the workbook has no part %1").arg(name));
+            setWorkbookError(error, QStringLiteral("the workbook has no part %1").arg(name));
             return std::nullopt;
         }
         zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
         if (!file) {
-            setError(error, QStringLiteral("the part %1 of the workbook cannot be opened").arg(name));
+            setWorkbookError(error, QStringLiteral("the part %1 of the workbook cannot be opened").arg(name));
             return std::nullopt;
         }
         // The stated size may lie; what counts is what unpacks, read up to the limit.
@@ -92,13 +92,13 @@ public:
                 break;
             if (bytes.size() + read > CASpreadsheetReader::kMaxPartBytes) {
                 zip_fclose(file);
-                setError(error, QStringLiteral("the part %1 of the workbook is too large").arg(name));
+                setWorkbookError(error, QStringLiteral("the part %1 of the workbook is too large").arg(name));
                 return std::nullopt;
             }
             bytes.append(buffer, qsizetype(read));
         }
         if (zip_fclose(file) != 0 || failed) {
-            setError(error, QStringLiteral("the part %1 of the workbook is damaged").arg(name));
+            setWorkbookError(error, QStringLiteral("the part %1 of the workbook is damaged").arg(name));
             return std::nullopt;
         }
         return bytes;
@@ -154,7 +154,7 @@ std::optional<QString> firstSheetPart(const ZipArchive &zip, QString *error)
     if (relationId.isEmpty())
         relationId = firstHidden;
     if (relationId.isEmpty()) {
-        setError(error, QStringLiteral("the workbook names no worksheet"));
+        setWorkbookError(error, QStringLiteral("the workbook names no worksheet"));
         return std::nullopt;
     }
     const std::optional<QByteArray> relations = zip.part(QStringLiteral("xl/_rels/workbook.xml.rels"), error);
@@ -166,7 +166,7 @@ std::optional<QString> firstSheetPart(const ZipArchive &zip, QString *error)
             && rels.attributes().value(QLatin1String("Id")) == relationId)
             return partFromTarget(rels.attributes().value(QLatin1String("Target")).toString());
     }
-    setError(error, QStringLiteral("the workbook's first worksheet cannot be found"));
+    setWorkbookError(error, QStringLiteral("the workbook's first worksheet cannot be found"));
     return std::nullopt;
 }
 
@@ -222,7 +222,7 @@ std::optional<CASpreadsheetCells::Styles> cellStyles(const ZipArchive &zip, QStr
         }
     }
     if (xml.hasError()) {
-        setError(error, QStringLiteral("the workbook's styles are damaged: %1").arg(xml.errorString()));
+        setWorkbookError(error, QStringLiteral("the workbook's styles are damaged: %1").arg(xml.errorString()));
         return std::nullopt;
     }
     return styles;
@@ -276,7 +276,7 @@ std::optional<QStringList> sharedStrings(const ZipArchive &zip, QString *error)
             strings.append(textOfElement(xml));
     }
     if (xml.hasError()) {
-        setError(error, QStringLiteral("the workbook's shared strings are damaged: %1").arg(xml.errorString()));
+        setWorkbookError(error, QStringLiteral("the workbook's shared strings are damaged: %1").arg(xml.errorString()));
         return std::nullopt;
     }
     return strings;
@@ -338,7 +338,7 @@ std::optional<CASpreadsheetReader::Rows> CASpreadsheetReader::readXlsx(const QBy
 {
     const ZipArchive zip(bytes);
     if (!zip.isOpen()) {
-        setError(error, QStringLiteral("the workbook is not a readable zip archive"));
+        setWorkbookError(error, QStringLiteral("the workbook is not a readable zip archive"));
         return std::nullopt;
     }
     const std::optional<QString> sheetPart = firstSheetPart(zip, error);
@@ -386,25 +386,27 @@ std::optional<CASpreadsheetReader::Rows> CASpreadsheetReader::readXlsx(const QBy
         } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("c") && inCell) {
             inCell = false;
             if (column < 0 || column >= kMaxColumns) {
-                setError(error, QStringLiteral("a cell of the worksheet has no usable position"));
+                setWorkbookError(error, QStringLiteral("a cell of the worksheet has no usable position"));
                 return std::nullopt;
             }
             bool ok = true;
             const QString text = cellText(type, value, inlineText, *shared, dateFormat, styles->epoch1904, &ok);
             if (!ok) {
-                setError(error, QStringLiteral("a cell of the worksheet names a text the workbook does not hold"));
+                setWorkbookError(error,
+                                 QStringLiteral("a cell of the worksheet names a text the workbook does not hold"));
                 return std::nullopt;
             }
             characters += text.size();
             if (characters > kMaxTextCharacters) {
-                setError(error, QStringLiteral("the texts of the worksheet's cells come to more than %1 characters")
-                                    .arg(kMaxTextCharacters));
+                setWorkbookError(error,
+                                 QStringLiteral("the texts of the worksheet's cells come to more than %1 characters")
+                                     .arg(kMaxTextCharacters));
                 return std::nullopt;
             }
             if (column >= row->size()) {
                 cells += column + 1 - row->size();
                 if (cells > kMaxCells) {
-                    setError(error, QStringLiteral("the worksheet is too large"));
+                    setWorkbookError(error, QStringLiteral("the worksheet is too large"));
                     return std::nullopt;
                 }
                 row->resize(column + 1);
@@ -413,7 +415,7 @@ std::optional<CASpreadsheetReader::Rows> CASpreadsheetReader::readXlsx(const QBy
         }
     }
     if (xml.hasError()) {
-        setError(error, QStringLiteral("the worksheet is damaged: %1").arg(xml.errorString()));
+        setWorkbookError(error, QStringLiteral("the worksheet is damaged: %1").arg(xml.errorString()));
         return std::nullopt;
     }
     return rows;
@@ -448,7 +450,7 @@ std::optional<CASpreadsheetReader::Rows> readXlsHere(const QString &path, QStrin
     if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
         if (handle)
             freexl_close(handle);
-        setError(error, QStringLiteral("the workbook is damaged or not an Excel 97-2003 workbook"));
+        setWorkbookError(error, QStringLiteral("the workbook is damaged or not an Excel 97-2003 workbook"));
         return std::nullopt;
     }
     const std::unique_ptr<const void, int (*)(const void *)> closer(handle, freexl_close);
@@ -456,11 +458,11 @@ std::optional<CASpreadsheetReader::Rows> readXlsHere(const QString &path, QStrin
     unsigned short columnCount = 0;
     if (freexl_select_active_worksheet(handle, firstShownSheet(handle, path)) != FREEXL_OK
         || freexl_worksheet_dimensions(handle, &rowCount, &columnCount) != FREEXL_OK) {
-        setError(error, QStringLiteral("the workbook has no readable worksheet"));
+        setWorkbookError(error, QStringLiteral("the workbook has no readable worksheet"));
         return std::nullopt;
     }
     if (qint64(rowCount) * columnCount > kMaxCells) {
-        setError(error, QStringLiteral("the worksheet is too large"));
+        setWorkbookError(error, QStringLiteral("the worksheet is too large"));
         return std::nullopt;
     }
     Rows rows;
@@ -473,15 +475,17 @@ std::optional<CASpreadsheetReader::Rows> readXlsHere(const QString &path, QStrin
         for (unsigned short c = 0; c < columnCount; ++c) {
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK) {
-                setError(error, QStringLiteral("a cell of the worksheet cannot be read"));
+                setWorkbookError(error, QStringLiteral("a cell of the worksheet cannot be read"));
                 return std::nullopt;
             }
             if (cell.type == FREEXL_CELL_TEXT || cell.type == FREEXL_CELL_SST_TEXT) {
                 // The library hands out pointers into its own tables; a damaged count makes them long.
                 characters += cell.value.text_value ? qint64(qstrnlen(cell.value.text_value, kTextProbe)) : 0;
                 if (characters > CASpreadsheetReader::kMaxTextCharacters) {
-                    setError(error, QStringLiteral("the texts of the worksheet's cells come to more than %1 characters")
-                                        .arg(CASpreadsheetReader::kMaxTextCharacters));
+                    setWorkbookError(
+                        error,
+                        QStringLiteral("the texts of the worksheet's cells come to more than %1 characters")
+                            .arg(CASpreadsheetReader::kMaxTextCharacters));
                     return std::nullopt;
                 }
             }
@@ -547,11 +551,12 @@ std::optional<CASpreadsheetReader::Rows> CASpreadsheetReader::rowsFromChildAnswe
     if (answer.startsWith('E')) {
         // A reason is a line, whatever a damaged child may have sent.
         const QByteArrayView reason = answer.sliced(1).first(std::min<qsizetype>(answer.size() - 1, 500));
-        setError(error, reason.isEmpty() ? QStringLiteral("the workbook cannot be read") : QString::fromUtf8(reason));
+        setWorkbookError(error,
+                         reason.isEmpty() ? QStringLiteral("the workbook cannot be read") : QString::fromUtf8(reason));
         return std::nullopt;
     }
     const auto damaged = [error] {
-        setError(error, QStringLiteral("the reading of the workbook gave damaged rows"));
+        setWorkbookError(error, QStringLiteral("the reading of the workbook gave damaged rows"));
         return std::nullopt;
     };
     if (!answer.startsWith('R'))
@@ -597,7 +602,7 @@ std::optional<CASpreadsheetReader::Rows> CASpreadsheetReader::readXls(const QStr
     limits.answerBytes = 3 * kMaxTextCharacters + 4 * (kMaxCells + kMaxCells / kMaxColumns) + 1;
     const PWIsolatedCall::Outcome outcome = PWIsolatedCall::run(kXlsJob, QFile::encodeName(path), limits);
     if (!outcome.ok) {
-        setError(error, QStringLiteral("the workbook is damaged: %1").arg(outcome.reason));
+        setWorkbookError(error, QStringLiteral("the workbook is damaged: %1").arg(outcome.reason));
         return std::nullopt;
     }
     return rowsFromChildAnswer(outcome.answer, error);
@@ -609,7 +614,7 @@ std::optional<CASpreadsheetReader::Rows> CASpreadsheetReader::readFirstSheet(con
                                              QStringLiteral("the file is not an Excel workbook")};
     const PWFileReader::Result file = PWFileReader::read(path, kMaxPartBytes, signature);
     if (!file.ok()) {
-        setError(error, file.reason);
+        setWorkbookError(error, file.reason);
         return std::nullopt;
     }
     if (file.bytes.startsWith(kZipMagic))

@@ -13,7 +13,7 @@
 
 namespace {
 
-enum class Kind { Person, PrintList };
+enum class EntryKind { Person, PrintList };
 using MergeBoth = PWPlist (*)(const PWPlist &base, const PWPlist &mine, const PWPlist &theirs);
 
 QMutex s_guard;
@@ -80,7 +80,7 @@ QString listName(const PWPlist &list)
 // Matches the entries of side with those of base: side index to base index, -1 for an entry
 // added. By the whole record first, then by the record this process read an entry as, then by an
 // identity that only one unmatched entry of each side holds.
-QList<qsizetype> match(const PWPlist::Array &base, const PWPlist::Array &side, Kind kind)
+QList<qsizetype> match(const PWPlist::Array &base, const PWPlist::Array &side, EntryKind kind)
 {
     QList<qsizetype> sideToBase(side.size(), -1);
     QList<bool> used(base.size(), false);
@@ -143,7 +143,7 @@ QList<qsizetype> match(const PWPlist::Array &base, const PWPlist::Array &side, K
             }
         }
     };
-    if (kind == Kind::Person) {
+    if (kind == EntryKind::Person) {
         byUniqueIdentity(&CAStoredListMerge::uidOf);
         // A UID shared by several persons (a file numbered per file, a person of two sources),
         // or none: the name goes with it.
@@ -229,7 +229,7 @@ void mergeKeyInto(PWPlist::Dictionary &result, const QString &key, const PWPlist
         result.insert(key, kept);
 }
 
-PWPlist mergeEntries(const PWPlist &base, const PWPlist &mine, const PWPlist &theirs, Kind kind, MergeBoth both)
+PWPlist mergeEntries(const PWPlist &base, const PWPlist &mine, const PWPlist &theirs, EntryKind kind, MergeBoth both)
 {
     // A side whose value is no list at all is not merged entry by entry: this process's value,
     // which it changed, stays.
@@ -277,7 +277,7 @@ PWPlist mergeEntries(const PWPlist &base, const PWPlist &mine, const PWPlist &th
             if (mineOf.at(b) >= 0 || theirEntries.at(t) == baseEntries.at(b))
                 continue;
             restored = true;
-        } else if (kind == Kind::Person) {
+        } else if (kind == EntryKind::Person) {
             restored = takeRemovedHere(theirEntries.at(t));
         } else {
             // A list the other made again holds persons this process removed: they came back.
@@ -292,7 +292,7 @@ PWPlist mergeEntries(const PWPlist &base, const PWPlist &mine, const PWPlist &th
                     at = j + 1;
         }
         merged.insert(at, Item{theirEntries.at(t), t});
-        if (restored && kind == Kind::Person)
+        if (restored && kind == EntryKind::Person)
             noteRestored(theirEntries.at(t));
         else if (restored)
             noteListRestored(theirEntries.at(t));
@@ -409,12 +409,12 @@ void CAStoredListMerge::install(PWUserDefaults &defaults)
 
 PWPlist CAStoredListMerge::mergePersons(const PWPlist &base, const PWPlist &mine, const PWPlist &theirs)
 {
-    return mergeEntries(base, mine, theirs, Kind::Person, &mergePerson);
+    return mergeEntries(base, mine, theirs, EntryKind::Person, &mergePerson);
 }
 
 PWPlist CAStoredListMerge::mergePrintLists(const PWPlist &base, const PWPlist &mine, const PWPlist &theirs)
 {
-    return mergeEntries(base, mine, theirs, Kind::PrintList, &mergeList);
+    return mergeEntries(base, mine, theirs, EntryKind::PrintList, &mergeList);
 }
 
 PWPlist CAStoredListMerge::mergePerson(const PWPlist &base, const PWPlist &mine, const PWPlist &theirs)
@@ -502,7 +502,7 @@ CAPersonList CAStoredListMerge::mergePersonLists(const CAPersonList &base, const
 QList<qsizetype> CAStoredListMerge::counterparts(const PWPlist::Array &before, const PWPlist::Array &after,
                                                  bool printLists)
 {
-    return inverse(match(before, after, printLists ? Kind::PrintList : Kind::Person), before.size());
+    return inverse(match(before, after, printLists ? EntryKind::PrintList : EntryKind::Person), before.size());
 }
 
 QString CAStoredListMerge::personIdentity(const PWPlist &stored)
@@ -583,7 +583,7 @@ PWPlist CAStoredListMerge::valueToStore(const QString &key, const PWPlist &loade
 void CAStoredListMerge::noteTakenIn(const QString &key, const PWPlist &before, const PWPlist &after)
 {
     const PWPlist::Array now = personsOf(key, after);
-    const QList<qsizetype> known = match(personsOf(key, before), now, Kind::Person);
+    const QList<qsizetype> known = match(personsOf(key, before), now, EntryKind::Person);
     const KeyScope scope(key);
     for (qsizetype i = 0; i < now.size(); ++i)
         if (known.at(i) < 0 && takeRemovedHere(now.at(i)))

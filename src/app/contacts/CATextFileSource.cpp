@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kFolderKey = QStringLiteral("textFileOpenDialogDirectory");
+const QString kTextFileFolderKey = QStringLiteral("textFileOpenDialogDirectory");
 
 // Text has no NUL byte in its first few kilobytes, unless it is UTF-16, whose zeros alternate
 // or follow a byte-order mark; anything else chosen by mistake is refused before it is read whole.
@@ -191,7 +191,7 @@ CATextFileSource::importDataFromTextFileSource(QWidget *window, QStringList &pro
                                                const CAContactImportHooks &hooks, CAImportProgress *progress)
 {
     const std::optional<CAContactImportHooks::ChosenFiles> chosen =
-        hooks.chooseFilesFrom(window, defaults, kFolderKey, {});
+        hooks.chooseFilesFrom(window, defaults, kTextFileFolderKey, {});
     if (!chosen) {
         // With a chooser to ask, nothing chosen is the user's cancel.
         if (hooks.chooseFiles)

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kFolderKey = QStringLiteral("VCFFileOpenDialogDirectory");
+const QString kVCFFolderKey = QStringLiteral("VCFFileOpenDialogDirectory");
 
 // The "BEGIN:VCARD" in the bytes, whatever their case, counted without a copy of the bytes.
 quint32 countBeginLines(QByteArrayView bytes)
@@ -110,7 +110,7 @@ CAVCFSource::importDataFromVCFSource(QWidget *window, QStringList &problems, PWU
                                      const CAContactImportHooks &hooks, CAImportProgress *progress)
 {
     const std::optional<CAContactImportHooks::ChosenFiles> chosen =
-        hooks.chooseFilesFrom(window, defaults, kFolderKey, {QStringLiteral("*.vcf")});
+        hooks.chooseFilesFrom(window, defaults, kVCFFolderKey, {QStringLiteral("*.vcf")});
     if (!chosen) {
         // With a chooser to ask, nothing chosen is the user's cancel.
         if (hooks.chooseFiles)

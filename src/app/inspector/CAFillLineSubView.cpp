@@ -35,12 +35,12 @@ int degreesOf(double angle)
     return CAFillLineSubView::wholeDegrees(angle);
 }
 
-CDDColor colorOf(const QColor &color)
+CDDColor fillLineColorOf(const QColor &color)
 {
     return CDDColor(float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()));
 }
 
-QColor shownColor(const CDDColor *color, bool can)
+QColor fillLineShownColor(const CDDColor *color, bool can)
 {
     return can && color ? color->toQColor() : QColor(Qt::transparent);
 }
@@ -202,7 +202,7 @@ void CAFillLineSubView::updateWithView(CADocView *view)
     m_fillCheckbox->setChecked(shown->IsFilled());
     m_fillColorWell->setEnabled(canFill);
     if (single)
-        m_fillColorWell->setColor(shownColor(shown->GetFillColor(), canFill));
+        m_fillColorWell->setColor(fillLineShownColor(shown->GetFillColor(), canFill));
     const int opacity = wholePercent(shown->GetOpacity());
     m_fillOpacitySlider->setEnabled(canFill);
     m_fillOpacityTextField->setEnabled(canFill);
@@ -214,7 +214,7 @@ void CAFillLineSubView::updateWithView(CADocView *view)
     m_lineCheckbox->setChecked(shown->IsStroked());
     m_lineColorWell->setEnabled(canStroke);
     if (single)
-        m_lineColorWell->setColor(shownColor(shown->GetStrokeColor(), canStroke));
+        m_lineColorWell->setColor(fillLineShownColor(shown->GetStrokeColor(), canStroke));
     m_lineWidthSlider->setEnabled(canStroke);
     m_lineWidthTextField->setEnabled(canStroke);
     m_lineWidthSlider->setValue(convertLineWidthToSliderMark(shown->GetStrokeWidth()));
@@ -426,7 +426,7 @@ void CAFillLineSubView::fillColorChosen(const QColor &color)
     CACanvasEdits *canvas = edits();
     if (!canvas)
         return;
-    const CDDColor chosen = colorOf(color);
+    const CDDColor chosen = fillLineColorOf(color);
     if (changeNewItemDefaults(ftView()->defBox(), [&chosen](CFTComponent &defaults) { defaults.SetFillColor(&chosen); }))
         return;
     CACanvasEdits::Step step(*canvas, QStringLiteral("CHANGE_BACKCOLOR"));
@@ -439,7 +439,7 @@ void CAFillLineSubView::lineColorChosen(const QColor &color)
     CACanvasEdits *canvas = edits();
     if (!canvas)
         return;
-    const CDDColor chosen = colorOf(color);
+    const CDDColor chosen = fillLineColorOf(color);
     if (changeNewItemDefaults(ftView()->defBox(), [&chosen](CFTComponent &defaults) { defaults.SetStrokeColor(&chosen); }))
         return;
     CACanvasEdits::Step step(*canvas, QStringLiteral("CHANGE_FORECOLOR"));

@@ -36,7 +36,7 @@ CAImageSubView::FileChooser &fileChooser()
     return chooser;
 }
 
-double radians(int degrees)
+double imageRadians(int degrees)
 {
     return degrees * std::numbers::pi / 180.0;
 }
@@ -315,12 +315,12 @@ void CAImageSubView::rotateSlider()
         return;
     CACanvasEdits::Step step(*canvas, QStringLiteral("SET_ANGLE"), true);
     if (background) {
-        canvas->setAngleForObject(radians(entered), ftView()->getBackground());
+        canvas->setAngleForObject(imageRadians(entered), ftView()->getBackground());
         return;
     }
     const int degrees = CAFillLineSubView::snapSliderAngle(entered);
     for (CFTComponent *component : selection())
-        canvas->setAngleForObject(radians(degrees), component);
+        canvas->setAngleForObject(imageRadians(degrees), component);
 }
 
 void CAImageSubView::rotateEdit()
@@ -341,7 +341,7 @@ void CAImageSubView::rotateEdit()
         return;
     CACanvasEdits::Step step(*canvas, QStringLiteral("SET_ANGLE"), true);
     for (CFTComponent *component : targets())
-        canvas->setAngleForObject(radians(degrees), component);
+        canvas->setAngleForObject(imageRadians(degrees), component);
 }
 
 void CAImageSubView::tileImage()

@@ -35,7 +35,7 @@
 
 namespace {
 
-CATextSubView::FileChooser &fileChooser()
+CATextSubView::FileChooser &textFileChooser()
 {
     static CATextSubView::FileChooser chooser = [](QWidget *parent, const QString &start) {
         return QFileDialog::getOpenFileName(parent, QString(), start);
@@ -43,12 +43,12 @@ CATextSubView::FileChooser &fileChooser()
     return chooser;
 }
 
-CDDColor colorOf(const QColor &color)
+CDDColor textViewColorOf(const QColor &color)
 {
     return CDDColor(float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()));
 }
 
-QColor shownColor(const CDDColor *color, bool can)
+QColor textViewShownColor(const CDDColor *color, bool can)
 {
     return can && color ? color->toQColor() : QColor(Qt::transparent);
 }
@@ -76,7 +76,7 @@ const QString kDelimiters[] = {QStringLiteral(" "), QStringLiteral("\t"), QStrin
 
 // The colour the characters are drawn in: the text's own, which a text made as another kind of
 // text may hold apart from the colour the component keeps beside it.
-CDDColor textColorOf(CFTComponent *shown)
+CDDColor charactersColorOf(CFTComponent *shown)
 {
     if (CDDText *text = shown->GetText()) {
         CDDColor color;
@@ -120,7 +120,7 @@ const QList<int> &CATextSubView::customTags()
 
 void CATextSubView::setFileChooser(FileChooser chooser)
 {
-    fileChooser() = std::move(chooser);
+    textFileChooser() = std::move(chooser);
 }
 
 QString CATextSubView::shortenedFileName(const QString &path)
@@ -384,12 +384,12 @@ void CATextSubView::updateWithView(CADocView *view)
     const bool single = selected.size() == 1;
     m_textColorWell->setEnabled(shown->canStrok());
     if (single) {
-        const CDDColor color = textColorOf(shown);
-        m_textColorWell->setColor(shownColor(&color, shown->canStrok()));
+        const CDDColor color = charactersColorOf(shown);
+        m_textColorWell->setColor(textViewShownColor(&color, shown->canStrok()));
     }
     m_backColorWell->setEnabled(shown->canFill());
     if (single)
-        m_backColorWell->setColor(shownColor(shown->GetFillColor(), shown->canFill()));
+        m_backColorWell->setColor(textViewShownColor(shown->GetFillColor(), shown->canFill()));
     m_backColorCheckbox->setEnabled(shown->canFill());
     m_backColorCheckbox->setChecked(shown->GetHaveBackColor());
 
@@ -433,11 +433,11 @@ void CATextSubView::showNewTextSettings()
     _propertiesTabView->setCurrentIndex(0);
     if (QAbstractButton *cell = m_alignHRagio->button(int(defaults->GetAlignment()) & 15))
         cell->setChecked(true);
-    const CDDColor color = textColorOf(defaults);
+    const CDDColor color = charactersColorOf(defaults);
     m_textColorWell->setEnabled(true);
     m_textColorWell->setColor(color.toQColor());
     m_backColorWell->setEnabled(true);
-    m_backColorWell->setColor(shownColor(defaults->GetFillColor(), true));
+    m_backColorWell->setColor(textViewShownColor(defaults->GetFillColor(), true));
     m_backColorCheckbox->setEnabled(true);
     m_backColorCheckbox->setChecked(defaults->GetHaveBackColor());
     m_textSizeSlider->setEnabled(true);
@@ -635,7 +635,7 @@ void CATextSubView::changeFile()
         if (auto *file = dynamic_cast<CFTFileField *>(selected.front()))
             start = file->GetFileName().getData();
     }
-    const QString chosen = fileChooser()(window(), start);
+    const QString chosen = textFileChooser()(window(), start);
     if (chosen.isEmpty() || !edits())
         return;
     each("CHANGE_NAMED",
@@ -691,7 +691,7 @@ void CATextSubView::delimeterPopup(int index)
 
 void CATextSubView::textColorChosen(const QColor &color)
 {
-    const CDDColor chosen = colorOf(color);
+    const CDDColor chosen = textViewColorOf(color);
     if (changeTextDefaults([&chosen](CFTComponent &defaults) { defaults.SetStrokeColor(&chosen); }))
         return;
     each("CHANGE_TEXTCOLOR",
@@ -700,7 +700,7 @@ void CATextSubView::textColorChosen(const QColor &color)
 
 void CATextSubView::backColorChosen(const QColor &color)
 {
-    const CDDColor chosen = colorOf(color);
+    const CDDColor chosen = textViewColorOf(color);
     if (changeTextDefaults([&chosen](CFTComponent &defaults) { setDefaultBackColor(defaults, chosen); }))
         return;
     each("CHANGE_BACKCOLOR",

@@ -27,7 +27,12 @@
 #include <algorithm>
 #include <utility>
 
-using namespace PWPasteboardTypes;
+using PWPasteboardTypes::kDataRef;
+using PWPasteboardTypes::kNamedImage;
+using PWPasteboardTypes::kPDF;
+using PWPasteboardTypes::kPNG;
+using PWPasteboardTypes::kTIFF;
+using PWPasteboardTypes::mimeTypeOf;
 
 namespace {
 

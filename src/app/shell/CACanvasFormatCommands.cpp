@@ -58,7 +58,7 @@ CDDColor kernelColor(const QColor &color)
     return CDDColor(float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()));
 }
 
-void markChecked(QAction *item, bool checked)
+void markFormatChecked(QAction *item, bool checked)
 {
     if (!item)
         return;
@@ -66,7 +66,7 @@ void markChecked(QAction *item, bool checked)
     item->setChecked(checked);
 }
 
-int tagOf(const QAction *item)
+int formatTagOf(const QAction *item)
 {
     return item ? item->data().toInt() : 0;
 }
@@ -89,7 +89,7 @@ void registerOnCanvas(const char *action, Validate validate, Perform perform)
 }
 
 // Enabled by the canvas's menu rules.
-void registerRuled(const char *action, Perform perform)
+void registerFormatRuled(const char *action, Perform perform)
 {
     CAMainWindowController::registerCommand(
         QString::fromLatin1(action),
@@ -115,7 +115,7 @@ void registerTools()
         registerOnCanvas(
             tool.action,
             [mode](CADocView &canvas, QAction *item) {
-                markChecked(item, canvas.ftView()->getToolMode() == mode);
+                markFormatChecked(item, canvas.ftView()->getToolMode() == mode);
                 return true;
             },
             [mode](CADocView &canvas, QAction *) {
@@ -123,8 +123,9 @@ void registerTools()
                 canvas.format().setToolMode(mode);
             });
     }
-    registerRuled("showGuidelineAreas", [](CADocView &canvas, QAction *) { canvas.format().showGuidelineAreas(); });
-    registerRuled("showFIMBarcode", [](CADocView &canvas, QAction *) { canvas.format().showFIMBarcode(); });
+    registerFormatRuled("showGuidelineAreas",
+                        [](CADocView &canvas, QAction *) { canvas.format().showGuidelineAreas(); });
+    registerFormatRuled("showFIMBarcode", [](CADocView &canvas, QAction *) { canvas.format().showFIMBarcode(); });
 }
 
 void registerText()
@@ -148,15 +149,17 @@ void registerText()
         });
     }
     // One point a step, through the font manager, which sends the change back to the canvas.
-    registerRuled("increaseFontSize",
-                  [](CADocView &, QAction *) { CAFontManager::sharedFontManager().sendActionWithSize(1.0, false); });
-    registerRuled("decreaseFontSize",
-                  [](CADocView &, QAction *) { CAFontManager::sharedFontManager().sendActionWithSize(-1.0, false); });
+    registerFormatRuled("increaseFontSize", [](CADocView &, QAction *) {
+        CAFontManager::sharedFontManager().sendActionWithSize(1.0, false);
+    });
+    registerFormatRuled("decreaseFontSize", [](CADocView &, QAction *) {
+        CAFontManager::sharedFontManager().sendActionWithSize(-1.0, false);
+    });
 }
 
 void registerPictures()
 {
-    registerRuled("tileImage", [](CADocView &canvas, QAction *) { CACanvasPictures::tileImage(canvas); });
+    registerFormatRuled("tileImage", [](CADocView &canvas, QAction *) { CACanvasPictures::tileImage(canvas); });
     // It replaces the selected pictures (or, with none among the selection, puts the picture
     // beside it): with nothing selected there is nothing it would replace.
     registerOnCanvas(
@@ -171,10 +174,11 @@ void registerPictures()
         [](CADocView &canvas, QAction *item) {
             CFTComponent *background = canvas.ftView()->getBackground();
             if (background)
-                markChecked(item, background->GetDataPlacing() == CACanvasPictures::convertTagToMode(tagOf(item)));
+                markFormatChecked(
+                    item, background->GetDataPlacing() == CACanvasPictures::convertTagToMode(formatTagOf(item)));
             return background != nullptr;
         },
-        [](CADocView &canvas, QAction *item) { CACanvasPictures::setBackPlacing(canvas, tagOf(item)); });
+        [](CADocView &canvas, QAction *item) { CACanvasPictures::setBackPlacing(canvas, formatTagOf(item)); });
     registerOnCanvas("removeBackground", hasBackground,
                      [](CADocView &canvas, QAction *) { canvas.edits().removeBackground(); });
 }
@@ -205,7 +209,7 @@ void registerBarcode()
             const std::vector<CFTComponent *> panels = selectedPanels(canvas);
             if (panels.empty())
                 return false;
-            markChecked(item, CACanvasBarcode::isShown(canvas, static_cast<CFTAAddressPanel *>(panels.front())));
+            markFormatChecked(item, CACanvasBarcode::isShown(canvas, static_cast<CFTAAddressPanel *>(panels.front())));
             return true;
         },
         // The router validates the item just before it acts, which puts its check mark back to
@@ -223,7 +227,7 @@ void registerBarcode()
         "barcode",
         [](CADocView &canvas, QAction *item) {
             const std::vector<CFTAAddressPanel *> panels = CACanvasBarcode::reached(canvas);
-            markChecked(item, canvas.edits().separateBarcode() || CACanvasBarcode::anyShown(canvas, panels));
+            markFormatChecked(item, canvas.edits().separateBarcode() || CACanvasBarcode::anyShown(canvas, panels));
             return true;
         },
         [](CADocView &canvas, QAction *) {
@@ -245,18 +249,18 @@ void registerBarcode()
         [](CADocView &canvas, QAction *item) {
             const std::vector<CFTAAddressPanel *> panels = CACanvasBarcode::reached(canvas);
             if (!panels.empty())
-                markChecked(item, CACanvasBarcode::place(canvas, panels.front()) == tagOf(item));
+                markFormatChecked(item, CACanvasBarcode::place(canvas, panels.front()) == formatTagOf(item));
             else
-                markChecked(item, false);
+                markFormatChecked(item, false);
             return !canvas.ftView()->getSelComponents().empty() && !panels.empty()
-                && CACanvasBarcode::offersPlace(canvas, tagOf(item));
+                && CACanvasBarcode::offersPlace(canvas, formatTagOf(item));
         },
         [](CADocView &canvas, QAction *item) {
             const std::vector<CFTAAddressPanel *> panels = CACanvasBarcode::reached(canvas);
             if (canvas.ftView()->getSelComponents().empty() || panels.empty()
-                || !CACanvasBarcode::offersPlace(canvas, tagOf(item)))
+                || !CACanvasBarcode::offersPlace(canvas, formatTagOf(item)))
                 return;
-            CACanvasBarcode::move(canvas, tagOf(item), componentsOf(panels));
+            CACanvasBarcode::move(canvas, formatTagOf(item), componentsOf(panels));
         });
 }
 

@@ -22,17 +22,17 @@
 
 namespace {
 
-QPointer<CADesignWindow> s_window;
+QPointer<CADesignWindow> s_designWindow;
 QList<QPointer<CACustomFormatEditor>> s_editors;
-CADocumentController *s_controller = nullptr;
+CADocumentController *s_designController = nullptr;
 
 CADocView *frontCanvas()
 {
-    if (!s_controller)
+    if (!s_designController)
         return nullptr;
-    if (auto *window = qobject_cast<CAMainWindowController *>(s_controller->router().activeWindow()))
+    if (auto *window = qobject_cast<CAMainWindowController *>(s_designController->router().activeWindow()))
         return window->docView();
-    for (const auto &record : s_controller->manager().documents()) {
+    for (const auto &record : s_designController->manager().documents()) {
         if (auto *window = qobject_cast<CAMainWindowController *>(record->window.data()))
             return window->docView();
     }
@@ -41,18 +41,18 @@ CADocView *frontCanvas()
 
 void validateDocumentsView()
 {
-    if (s_controller)
-        s_controller->validateDocumentsView();
+    if (s_designController)
+        s_designController->validateDocumentsView();
 }
 
 // The document whose window is in front, else the first with a window.
 std::shared_ptr<CAOpenDocument> frontDocument()
 {
-    if (!s_controller)
+    if (!s_designController)
         return nullptr;
-    const QWidget *active = s_controller->router().activeWindow();
+    const QWidget *active = s_designController->router().activeWindow();
     std::shared_ptr<CAOpenDocument> first;
-    for (const auto &record : s_controller->manager().documents()) {
+    for (const auto &record : s_designController->manager().documents()) {
         if (!qobject_cast<CAMainWindowController *>(record->window.data()))
             continue;
         if (record->window.data() == active)
@@ -99,36 +99,36 @@ void showEditor()
 
 CADesignWindow *sharedDesignWindow()
 {
-    if (!s_window && s_controller) {
-        s_window = new CADesignWindow;
-        s_window->setCanvasProvider(frontCanvas);
-        passDocumentKeys(s_window, s_controller->mainMenu());
+    if (!s_designWindow && s_designController) {
+        s_designWindow = new CADesignWindow;
+        s_designWindow->setCanvasProvider(frontCanvas);
+        passDocumentKeys(s_designWindow, s_designController->mainMenu());
     }
-    return s_window;
+    return s_designWindow;
 }
 
 void installDesignWindow(CADocumentController &controller)
 {
-    delete s_window.data();
-    s_controller = &controller;
+    delete s_designWindow.data();
+    s_designController = &controller;
     QObject::connect(&controller, &QObject::destroyed, [owner = &controller] {
-        if (s_controller != owner)
+        if (s_designController != owner)
             return;
         // The application's members are gone already: the windows going reach it no more.
-        s_controller = nullptr;
-        delete s_window.data();
+        s_designController = nullptr;
+        delete s_designWindow.data();
         for (const QPointer<CACustomFormatEditor> &editor : std::as_const(s_editors))
             delete editor.data();
         s_editors.clear();
     });
     // A window not made yet builds its lists when it is.
     QObject::connect(&controller, &CADocumentController::documentsViewValidated, &controller, [] {
-        if (s_window)
-            s_window->refreshArrays();
+        if (s_designWindow)
+            s_designWindow->refreshArrays();
     });
     CAFloatingPanels *panels = &controller.panels();
     panels->install(CAFloatingPanels::DesignWindow,
-                    {[] { return s_window && s_window->isVisible(); },
+                    {[] { return s_designWindow && s_designWindow->isVisible(); },
                      [panels] {
                          CADesignWindow *window = sharedDesignWindow();
                          panels->placeOnFirstShow(window);
@@ -136,8 +136,8 @@ void installDesignWindow(CADocumentController &controller)
                          window->raise();
                      },
                      [] {
-                         if (s_window)
-                             s_window->close();
+                         if (s_designWindow)
+                             s_designWindow->close();
                      },
                      [] { return static_cast<QWidget *>(sharedDesignWindow()); }});
 
@@ -145,8 +145,8 @@ void installDesignWindow(CADocumentController &controller)
     controller.registerCommand(QStringLiteral("displayDesignPanel"),
                                {[](QAction *item) {
                                     item->setCheckable(true);
-                                    if (s_window && s_window->isVisible())
-                                        item->setChecked(item->data().toInt() == s_window->checkedMenuTag());
+                                    if (s_designWindow && s_designWindow->isVisible())
+                                        item->setChecked(item->data().toInt() == s_designWindow->checkedMenuTag());
                                     return true;
                                 },
                                 [](QAction *item) {

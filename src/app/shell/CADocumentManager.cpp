@@ -25,7 +25,7 @@
 namespace {
 
 // The components of a design on all its sides, each panel once: what writing it goes through.
-qsizetype componentsOf(const CADocument &design)
+qsizetype componentCountOf(const CADocument &design)
 {
     const CFTADocument *document = design.ftDocument();
     if (!document)
@@ -327,7 +327,7 @@ CADocumentManager::WriteResult CADocumentManager::writeDocument(const std::share
         return wrote;
     };
     bool wrote = false;
-    if (componentsOf(design) >= CAFileWork::kLongWriteComponents) {
+    if (componentCountOf(design) >= CAFileWork::kLongWriteComponents) {
         // Written on the file thread. The window draws nothing of the design meanwhile (the
         // worker reads it), and takes no edit: the progress window is modal.
         const QString label = tr("Saving “%1”…").arg(QFileInfo(path).fileName());
@@ -504,7 +504,7 @@ bool CADocumentManager::saveDocumentTo(const std::shared_ptr<CAOpenDocument> &do
         else if (!PWSaveFile::write(path, data, &error))
             error = error.isEmpty() ? tr("The file could not be written.") : error;
     };
-    if (componentsOf(*document->document) >= CAFileWork::kLongWriteComponents) {
+    if (componentCountOf(*document->document) >= CAFileWork::kLongWriteComponents) {
         // Drawn under a progress window that serves the windows' events, the window itself frozen.
         QString failure;
         const CAFileWork::Outcome outcome =

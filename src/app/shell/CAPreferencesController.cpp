@@ -25,7 +25,7 @@
 
 namespace {
 
-QString localized(const char *text)
+QString preferencesText(const char *text)
 {
     return QCoreApplication::translate("CAPreferencesController", text);
 }
@@ -300,7 +300,7 @@ void CAPreferencesController::changeDefaultFont()
         chosen = m_fontChooser(m_shownFont, m_window);
     } else {
         bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, m_shownFont, m_window, localized("Default Font"));
+        const QFont font = QFontDialog::getFont(&ok, m_shownFont, m_window, preferencesText("Default Font"));
         if (ok)
             chosen = font;
     }
@@ -341,7 +341,7 @@ void CAPreferencesController::applicationPathBrowse(int tag)
     QLineEdit *field = pathField(tag);
     if (!field)
         return;
-    const QString title = QStringLiteral("%1 %2").arg(localized("Choose path for"),
+    const QString title = QStringLiteral("%1 %2").arg(preferencesText("Choose path for"),
                                                       QString::fromLatin1(kSources[tag - 1].applicationName));
     const QString path = m_pathChooser ? m_pathChooser(title, m_window)
                                        : QFileDialog::getOpenFileName(m_window, title, QStringLiteral("/usr/bin"));
@@ -368,7 +368,7 @@ void CAPreferencesController::createToolbar()
     auto *group = new QActionGroup(m_toolbar);
     const int offered = m_ui->_tabView->count() > 3 ? 4 : 3;
     for (int tag = 0; tag < offered; ++tag) {
-        const QString label = localized(kPanes[tag].identifier);
+        const QString label = preferencesText(kPanes[tag].identifier);
         QAction *item = m_toolbar->addAction(
             QIcon(QStringLiteral(":/bundle/Images/%1.svg").arg(QLatin1String(kPanes[tag].image))), label);
         item->setObjectName(QString::fromLatin1(kPanes[tag].identifier));

@@ -6,7 +6,15 @@
 
 #include <cstdint>
 
-using namespace FourStateTables;
+using FourStateTables::Base38;
+using FourStateTables::C_Table;
+using FourStateTables::charXlate;
+using FourStateTables::D_Table;
+using FourStateTables::isDigit;
+using FourStateTables::isUpper;
+using FourStateTables::lookup;
+using FourStateTables::Table;
+using FourStateTables::Z_Table;
 
 namespace {
 

@@ -5,7 +5,16 @@
 
 #include <algorithm>
 
-using namespace FourStateTables;
+using FourStateTables::Base38;
+using FourStateTables::C_Table;
+using FourStateTables::D_Table;
+using FourStateTables::isDigit;
+using FourStateTables::isLetter;
+using FourStateTables::isUpper;
+using FourStateTables::kInvalid;
+using FourStateTables::lookup;
+using FourStateTables::toUpper;
+using FourStateTables::Z_Table;
 
 namespace {
 

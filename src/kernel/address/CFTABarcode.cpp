@@ -36,7 +36,7 @@ barcodeType typeForCountryCode(const QString &code)
     return btNone;
 }
 
-bool isDigit(QChar c)
+bool isDecimalDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -84,7 +84,7 @@ int CFTABarcode::calcBarcodeWidth(const CDDString &zip)
 {
     int digits = 0;
     for (const QChar c : zip.getData())
-        digits += isDigit(c) ? 1 : 0;
+        digits += isDecimalDigit(c) ? 1 : 0;
     return digits == 0 ? 0 : 5 * digits + 7;
 }
 
@@ -92,7 +92,7 @@ int CFTABarcode::calc_RM4SCC_BarcodeWidth(const CDDString &zip)
 {
     int characters = 0;
     for (const QChar c : zip.getData())
-        characters += isDigit(c) || (c >= u'A' && c <= u'Z') ? 1 : 0;
+        characters += isDecimalDigit(c) || (c >= u'A' && c <= u'Z') ? 1 : 0;
     return characters == 0 ? 0 : 4 * characters + 6;
 }
 

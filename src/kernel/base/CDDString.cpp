@@ -51,7 +51,7 @@ QString trimBlanks(const QString &text)
     return text.mid(start, end - start);
 }
 
-QString lastPathComponent(const QString &path)
+QString lastComponentOf(const QString &path)
 {
     qsizetype end = path.size();
     while (end > 1 && path.at(end - 1) == QLatin1Char('/'))
@@ -145,7 +145,7 @@ CDDString CDDString::initStringWithFileFieldParameters(const CDDString &path, in
         return CDDString(PWLocalizedString(QStringLiteral("File doesn't exist")));
 
     constexpr qsizetype maxLength = 9;
-    QString name = lastPathComponent(filePath);
+    QString name = lastComponentOf(filePath);
     if (name.size() > maxLength) {
         // Six characters and dots up to nine; never cut a surrogate pair in half.
         qsizetype keep = 6;

@@ -18,7 +18,7 @@ enum Kind : int {
     kOther = 16,
 };
 
-int kindOf(const PWPlist &value)
+int shapeKindOf(const PWPlist &value)
 {
     switch (value.type()) {
     case PWPlist::Type::String:
@@ -69,7 +69,7 @@ public:
         for (const PWPlist::Dictionary::Entry &entry : written) {
             if (!shape.kinds.contains(entry.first))
                 shape.keys.append(entry.first);
-            shape.kinds[entry.first] |= kindOf(entry.second);
+            shape.kinds[entry.first] |= shapeKindOf(entry.second);
             if (entry.second.isDictionary()) {
                 learn(entry.second.toDictionary(),
                       signatureOf(entry.second.toDictionary(), signature + u'/' + entry.first));
@@ -97,14 +97,14 @@ public:
             if (value.isNull())
                 continue;
             const PWPlist ours = written.value(key);
-            int kinds = ours.isNull() ? shape.kinds.value(key) : kindOf(ours);
+            int kinds = ours.isNull() ? shape.kinds.value(key) : shapeKindOf(ours);
             // A picture is written as its data or by its name in the content library, as the
             // user's settings ask, and a colour of an older form as a text: a text and data are
             // both read by the key's own reader, which names what it cannot take.
             if (kinds & (kText | kData))
                 kinds |= kText | kData;
             const QStringList at = path + QStringList {key};
-            if ((kinds & kindOf(value)) == 0) {
+            if ((kinds & shapeKindOf(value)) == 0) {
                 note(at, QStringLiteral("is not %1: it reads as a new one has it").arg(kindName(kinds)));
             } else if (value.isArray() && value.toArray().isEmpty() && shape.filledLists.contains(key)) {
                 note(at, QStringLiteral("is an empty list: it reads as holding nothing"));

@@ -24,7 +24,7 @@ constexpr qsizetype kHpiHeaderSize = 28;
 constexpr qint64 kMaxExportSide = 32768;
 constexpr qint64 kMaxExportPixels = qint64(1) << 28;
 
-void setError(QString *error, const QString &reason)
+void setImageError(QString *error, const QString &reason)
 {
     if (error)
         *error = reason;
@@ -44,7 +44,7 @@ std::optional<QByteArrayView> block(QByteArrayView bytes, quint32 offset, quint3
 }
 
 // Decodes a picture straight from bytes it does not own; the decoders copy what they keep.
-std::shared_ptr<PWImage> decode(QByteArrayView bytes, QString *error)
+std::shared_ptr<PWImage> decodeImageBytes(QByteArrayView bytes, QString *error)
 {
     return PWImage::fromData(QByteArray::fromRawData(bytes.data(), bytes.size()), error);
 }
@@ -91,16 +91,16 @@ std::optional<FTHpiBlocks> parseHpiContainer(QByteArrayView bytes, QString *erro
 {
     if (bytes.size() < qsizetype(sizeof kHpiSignature)
         || bytes.first(sizeof kHpiSignature) != QByteArrayView(kHpiSignature, sizeof kHpiSignature)) {
-        setError(error, QStringLiteral("not an hpi container (wrong signature)"));
+        setImageError(error, QStringLiteral("not an hpi container (wrong signature)"));
         return std::nullopt;
     }
     if (bytes.size() < kHpiHeaderSize) {
-        setError(error, QStringLiteral("the hpi header is truncated"));
+        setImageError(error, QStringLiteral("the hpi header is truncated"));
         return std::nullopt;
     }
     const std::optional<QByteArrayView> colour = block(bytes, headerWord(bytes, 12), headerWord(bytes, 16));
     if (!colour) {
-        setError(error, QStringLiteral("the colour picture of the hpi container lies outside the file"));
+        setImageError(error, QStringLiteral("the colour picture of the hpi container lies outside the file"));
         return std::nullopt;
     }
     FTHpiBlocks blocks;
@@ -126,12 +126,12 @@ std::shared_ptr<PWImage> loadHemeraImage(const QString &path)
         PWLog::debug(lcImages(), QStringLiteral("'%1': %2").arg(path, error));
         return nullptr;
     }
-    std::shared_ptr<PWImage> colour = decode(blocks->colour, &error);
+    std::shared_ptr<PWImage> colour = decodeImageBytes(blocks->colour, &error);
     if (!colour) {
         PWLog::debug(lcImages(), QStringLiteral("'%1': the colour picture does not decode: %2").arg(path, error));
         return nullptr;
     }
-    std::shared_ptr<PWImage> mask = blocks->mask.isEmpty() ? nullptr : decode(blocks->mask, &error);
+    std::shared_ptr<PWImage> mask = blocks->mask.isEmpty() ? nullptr : decodeImageBytes(blocks->mask, &error);
     if (!mask || mask->size().isEmpty() || mask->pixelSize().isEmpty()) {
         PWLog::debug(lcImages(), QStringLiteral("'%1': no usable mask, the picture stays opaque").arg(path));
         return colour;

@@ -82,7 +82,7 @@ double leadingDouble(const char *p, const char *end)
     return negative ? -value : value;
 }
 
-QString lastPathComponent(const QString &path)
+QString lastPathPart(const QString &path)
 {
     qsizetype end = path.size();
     while (end > 1 && path.at(end - 1) == QLatin1Char('/'))
@@ -93,7 +93,7 @@ QString lastPathComponent(const QString &path)
 
 QString pathExtension(const QString &path)
 {
-    const QString name = lastPathComponent(path);
+    const QString name = lastPathPart(path);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot > 0 ? name.mid(dot + 1) : QString();
 }
@@ -467,7 +467,7 @@ compType componentTypeByFileName(const QString &fileName)
 
 std::optional<compType> basicShapeTypeByFileName(const QString &fileName)
 {
-    const QString name = deletingPathExtension(lastPathComponent(fileName));
+    const QString name = deletingPathExtension(lastPathPart(fileName));
     for (const ShapeName &shape : kShapeNames) {
         if (name == QStringView(shape.name))
             return shape.type;

@@ -23,7 +23,7 @@ template <typename Hit> CFTComponent *frontMost(const std::vector<CFTComponent *
     return nullptr;
 }
 
-bool contains(const std::vector<CFTComponent *> &list, const CFTComponent *component)
+bool containsComponent(const std::vector<CFTComponent *> &list, const CFTComponent *component)
 {
     return std::ranges::find(list, component) != list.end();
 }
@@ -74,7 +74,7 @@ void CFTACoreView::selectAll()
 
 void CFTACoreView::addInvalObject(CFTComponent *component)
 {
-    if (!contains(m_aInvalObjects, component))
+    if (!containsComponent(m_aInvalObjects, component))
         m_aInvalObjects.push_back(component);
 }
 

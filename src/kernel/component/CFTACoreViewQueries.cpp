@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kNewObjectBundle = FTComponentFactory::kLastOldBundleVersion + 1;
+constexpr int kNewBundleVersion = FTComponentFactory::kLastOldBundleVersion + 1;
 // Twenty inches: room beside even the smallest label to park objects off the page.
 constexpr double kLeastMargin = 1440.0;
 
@@ -160,7 +160,7 @@ CFTComponent *CFTACoreView::CreateTextBoxWithMouse()
 {
     if (!currentDocument())
         return nullptr;
-    std::unique_ptr<CFTComponent> text = FTComponentFactory::createComponent(ciText, kNewObjectBundle, defText());
+    std::unique_ptr<CFTComponent> text = FTComponentFactory::createComponent(ciText, kNewBundleVersion, defText());
     if (!text)
         return nullptr;
     text->SetOrigin(std::min(m_dStartX, m_dCurrentX), std::min(m_dStartY, m_dCurrentY));
@@ -172,7 +172,8 @@ CFTComponent *CFTACoreView::CreateTextExtBoxWithMouse()
 {
     if (!currentDocument())
         return nullptr;
-    std::unique_ptr<CFTComponent> text = FTComponentFactory::createComponent(ciExtendedText, kNewObjectBundle, nullptr);
+    std::unique_ptr<CFTComponent> text =
+        FTComponentFactory::createComponent(ciExtendedText, kNewBundleVersion, nullptr);
     if (!text)
         return nullptr;
     text->SetOrigin(std::min(m_dStartX, m_dCurrentX), std::min(m_dStartY, m_dCurrentY));
@@ -184,7 +185,8 @@ CFTComponent *CFTACoreView::CreateTextExtBoxWithMousePos()
 {
     if (!currentDocument())
         return nullptr;
-    std::unique_ptr<CFTComponent> text = FTComponentFactory::createComponent(ciExtendedText, kNewObjectBundle, nullptr);
+    std::unique_ptr<CFTComponent> text =
+        FTComponentFactory::createComponent(ciExtendedText, kNewBundleVersion, nullptr);
     if (!text)
         return nullptr;
     text->SetOrigin(m_dStartX, m_dStartY);

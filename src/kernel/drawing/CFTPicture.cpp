@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kFullSize = QStringLiteral("FULLSIZE_");
+const QString kPictureFullSize = QStringLiteral("FULLSIZE_");
 
 bool usable(double v)
 {
@@ -451,8 +451,8 @@ bool CFTPicture::serializePicture(const CDDArchive &archive, std::vector<CFTComp
                                           .arg(key_Picture));
     if (!hasDataRef && mPicture.getData()) {
         QString name = mPicture.getData()->name();
-        if (name.startsWith(kFullSize))
-            name = name.mid(kFullSize.size());
+        if (name.startsWith(kPictureFullSize))
+            name = name.mid(kPictureFullSize.size());
         if (!name.isEmpty())
             mPicture.setDataRef(CDDString(name));
     }

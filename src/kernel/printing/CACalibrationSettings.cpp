@@ -19,7 +19,7 @@ const QString CACalibrationSettings::kScaleEnabledKey = QStringLiteral("FTCalibr
 
 namespace {
 
-constexpr double kPointsPerMillimetre = 72.0 / 25.4;
+constexpr double kPointsPerMm = 72.0 / 25.4;
 
 // A number stored where the sheet writes text still reads as its value.
 QString textOf(const PWPlist &value)
@@ -253,8 +253,8 @@ void CACalibrationSettings::storeForPrinter(PWUserDefaults &defaults, const QStr
 QPointF CACalibrationSettings::pageTranslation(int columns, int rows) const
 {
     // The readings are taken on paper whose y grows upward; pages here grow downward.
-    const double dx = columns > 1 ? double(horizontal()) * kPointsPerMillimetre : 0.0;
-    const double dy = rows > 1 ? -double(vertical()) * kPointsPerMillimetre : 0.0;
+    const double dx = columns > 1 ? double(horizontal()) * kPointsPerMm : 0.0;
+    const double dy = rows > 1 ? -double(vertical()) * kPointsPerMm : 0.0;
     return QPointF(std::isfinite(dx) ? dx : 0.0, std::isfinite(dy) ? dy : 0.0);
 }
 

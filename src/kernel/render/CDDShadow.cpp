@@ -11,7 +11,7 @@
 namespace {
 
 // The platform's grey.
-CDDColor grey()
+CDDColor shadowGrey()
 {
     return CDDColor(PWColor::calibratedWhite(0.5f, 1.0f));
 }
@@ -78,12 +78,12 @@ void CDDShadow::cacheParams::saveParams(double res, double sizeX, double sizeY, 
 }
 
 CDDShadow::CDDShadow()
-    : mShadowColor(grey())
+    : mShadowColor(shadowGrey())
 {
 }
 
 CDDShadow::CDDShadow(double offsetX, double offsetY, double blurRadius, const CDDColor *color)
-    : mShadowColor(color ? *color : grey())
+    : mShadowColor(color ? *color : shadowGrey())
 {
     setShadowOffset(offsetX, offsetY);
     setShadowBlurRadius(blurRadius);

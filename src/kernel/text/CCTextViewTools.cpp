@@ -14,7 +14,7 @@ using CCTextStorage::Range;
 
 namespace {
 
-const QString kTextTag = QStringLiteral("FTTextTag");
+const QString kToolsTextTag = QStringLiteral("FTTextTag");
 
 // Gives every paragraph meeting the range the format that change makes of its own.
 void changeParagraphs(QTextDocument *storage, Range range, const std::function<void(QTextBlockFormat &)> &change)
@@ -49,7 +49,7 @@ void CCTextView::rulerViewDidMoveMarker(const std::function<void(QTextBlockForma
     if (m_selection.location >= CCTextStorage::length(m_storage)
         || CCTextStorage::textTag(CCTextStorage::formatAt(m_storage, m_selection.location)) == 0)
         return;
-    const Range run = CCTextStorage::customRun(m_storage, m_selection.location, kTextTag);
+    const Range run = CCTextStorage::customRun(m_storage, m_selection.location, kToolsTextTag);
     changeParagraphs(m_storage, m_selection, move);
     const QTextBlockFormat fieldStyle = m_storage->findBlock(run.location).blockFormat();
     QTextCursor all(m_storage);

@@ -21,17 +21,17 @@ using CCTextStorage::Range;
 
 namespace {
 
-const QString kTextTag = QStringLiteral("FTTextTag");
-const QString kAnchor = QStringLiteral("FTAnchorText");
+const QString kAttributesTextTag = QStringLiteral("FTTextTag");
+const QString kAttributesAnchor = QStringLiteral("FTAnchorText");
 
 // The runs of one data field, in text order.
-std::vector<Range> fieldRuns(const QTextDocument *storage, int field)
+std::vector<Range> attributedFieldRuns(const QTextDocument *storage, int field)
 {
     std::vector<Range> runs;
     const int size = CCTextStorage::length(storage);
     int index = 0;
     while (index < size) {
-        const Range run = CCTextStorage::customRun(storage, index, kTextTag);
+        const Range run = CCTextStorage::customRun(storage, index, kAttributesTextTag);
         if (CCTextStorage::textTag(CCTextStorage::formatAt(storage, index)) == field)
             runs.push_back({index, run.end() - index});
         index = std::max(run.end(), index + 1);
@@ -109,7 +109,7 @@ void CDDTextBlock::getBackColor(CDDColor &color) const
     if (IsHaveSelect()) {
         index = m_editor->selectedRange().location;
     } else if (const int field = GetHighlightedDataField()) {
-        const std::vector<Range> runs = fieldRuns(storage, field);
+        const std::vector<Range> runs = attributedFieldRuns(storage, field);
         if (runs.empty())
             return;
         index = runs.front().location;
@@ -127,7 +127,7 @@ void CDDTextBlock::setBackColor(const CDDColor *color)
     const QColor qcolor = color->toQColor();
     const auto apply = [&](QTextCharFormat &format) { format.setBackground(qcolor); };
     if (const int field = GetHighlightedDataField()) {
-        for (const Range &run : fieldRuns(storage, field))
+        for (const Range &run : attributedFieldRuns(storage, field))
             CCTextStorage::modify(storage, run, apply);
     } else {
         CCTextStorage::modify(storage, {0, CCTextStorage::length(storage)}, apply);
@@ -143,7 +143,7 @@ void CDDTextBlock::getTextColor(CDDColor &color) const
     int index = IsHaveSelect() ? m_editor->selectedRange().location : 0;
     if (!IsHaveSelect()) {
         if (const int field = GetHighlightedDataField()) {
-            const std::vector<Range> runs = fieldRuns(storage, field);
+            const std::vector<Range> runs = attributedFieldRuns(storage, field);
             if (!runs.empty())
                 index = runs.back().location;
         }
@@ -161,7 +161,7 @@ void CDDTextBlock::setTextColor(const CDDColor &color)
     const QColor qcolor = color.toQColor();
     const auto apply = [&](QTextCharFormat &format) { format.setForeground(qcolor); };
     if (const int field = GetHighlightedDataField()) {
-        for (const Range &run : fieldRuns(storage, field))
+        for (const Range &run : attributedFieldRuns(storage, field))
             CCTextStorage::modify(storage, run, apply);
     } else {
         CCTextStorage::modify(storage, {0, CCTextStorage::length(storage)}, apply);
@@ -218,12 +218,13 @@ void CDDTextBlock::AnchorText()
     if (!storage || CCTextStorage::length(storage) == 0 || !m_editor || m_editor->selectedRange().length == 0)
         return;
     const Range selection = m_editor->selectedRange();
-    const bool anchored = CCTextStorage::custom(CCTextStorage::formatAt(storage, selection.location), kAnchor).toBool();
+    const bool anchored =
+        CCTextStorage::custom(CCTextStorage::formatAt(storage, selection.location), kAttributesAnchor).toBool();
     CCTextStorage::modify(storage, selection, [anchored](QTextCharFormat &format) {
         if (anchored)
-            CCTextStorage::removeCustom(format, kAnchor);
+            CCTextStorage::removeCustom(format, kAttributesAnchor);
         else
-            CCTextStorage::setCustom(format, kAnchor, true);
+            CCTextStorage::setCustom(format, kAttributesAnchor, true);
     });
 }
 
@@ -535,8 +536,8 @@ std::optional<QStringList> CDDTextBlock::containDataFields() const
     QStringList fields;
     int index = 0;
     while (index < size) {
-        const Range run = CCTextStorage::customRun(storage, index, kTextTag);
-        const QVariant tag = CCTextStorage::custom(CCTextStorage::formatAt(storage, index), kTextTag);
+        const Range run = CCTextStorage::customRun(storage, index, kAttributesTextTag);
+        const QVariant tag = CCTextStorage::custom(CCTextStorage::formatAt(storage, index), kAttributesTextTag);
         if (tag.isValid()) {
             const QString number = QString::number(tag.toInt());
             if (!fields.contains(number))

@@ -37,8 +37,8 @@ void giveItemTextStyle(QTextDocument *storage, int position)
     QTextCursor(block).setBlockFormat(format);
 }
 
-const QString kTextTag = QStringLiteral("FTTextTag");
-const QString kAnchor = QStringLiteral("FTAnchorText");
+const QString kListsTextTag = QStringLiteral("FTTextTag");
+const QString kListsAnchor = QStringLiteral("FTAnchorText");
 const QString kDefaultAttributesKey = QStringLiteral("Default Attributes Key");
 
 std::optional<CCTextList> listAt(const QTextDocument *storage, int index)
@@ -150,7 +150,7 @@ void CDDTextBlock::SetListType(int type)
                 continue;
             QTextCharFormat format = CCTextStorage::formatAt(storage, start);
             CCTextStorage::setCustom(format, CCTextList::kListAttribute, list.toVariant());
-            CCTextStorage::removeCustom(format, kTextTag);
+            CCTextStorage::removeCustom(format, kListsTextTag);
             const QString marker = list.bulletMarkerForLineNumber(number++);
             insertAt(storage, start, marker, format);
             offset += int(marker.size());
@@ -184,7 +184,7 @@ void CDDTextBlock::SetListType(int type)
             QTextCharFormat format = CCTextStorage::formatAt(storage, start);
             const std::optional<CCTextList> own = listAt(storage, start);
             CCTextStorage::setCustom(format, CCTextList::kListAttribute, selected->toVariant());
-            CCTextStorage::removeCustom(format, kTextTag);
+            CCTextStorage::removeCustom(format, kListsTextTag);
             insertAt(storage, start, QStringLiteral(" "), format);
             offset += 1;
             if (!own)
@@ -211,7 +211,7 @@ void CDDTextBlock::updateTextList(const CCTextList &list)
             const int oldEnd = std::min(old.end(), block.position() + block.length() - 1);
             QTextCharFormat format = CCTextStorage::formatAt(storage, start);
             CCTextStorage::setCustom(format, CCTextList::kListAttribute, list.toVariant());
-            CCTextStorage::removeCustom(format, kTextTag);
+            CCTextStorage::removeCustom(format, kListsTextTag);
             QTextCursor cursor(storage);
             cursor.setPosition(start);
             cursor.setPosition(oldEnd, QTextCursor::KeepAnchor);
@@ -242,7 +242,7 @@ void CDDTextBlock::updateTextList(const CCTextList &list)
         if (last.length() <= 1 && previous && *previous == list) {
             QTextCharFormat format = CCTextStorage::formatAt(storage, before.position());
             CCTextStorage::setCustom(format, CCTextList::kListAttribute, list.toVariant());
-            CCTextStorage::removeCustom(format, kTextTag);
+            CCTextStorage::removeCustom(format, kListsTextTag);
             const int position = last.position();
             insertAt(storage, position, list.bulletMarkerForLineNumber(number), format);
             giveItemTextStyle(storage, position);
@@ -264,7 +264,7 @@ void CDDTextBlock::textDidProcessEditing(int position, int removed, int added)
             if (list)
                 CCTextStorage::setCustom(format, CCTextList::kEndListItemAttribute, list->toVariant());
             CCTextStorage::removeCustom(format, CCTextList::kListAttribute);
-            CCTextStorage::removeCustom(format, kAnchor);
+            CCTextStorage::removeCustom(format, kListsAnchor);
         });
         const QTextBlock before = storage->findBlock(position);
         const Range paragraph {before.position(), position - before.position()};
@@ -282,7 +282,7 @@ void CDDTextBlock::textDidProcessEditing(int position, int removed, int added)
         // Typed text never becomes marker or anchor text.
         CCTextStorage::modify(storage, {position, added}, [](QTextCharFormat &format) {
             CCTextStorage::removeCustom(format, CCTextList::kListAttribute);
-            CCTextStorage::removeCustom(format, kAnchor);
+            CCTextStorage::removeCustom(format, kListsAnchor);
         });
     }
     m_delegateActive = wasActive;
@@ -335,20 +335,20 @@ bool CDDTextBlock::copyAttributesToString(PWAttributedString *target) const
     for (const PWAttributedString::Run &run : text->runs()) {
         if (CCTextStorage::custom(run.charFormat, CCTextList::kListAttribute).isValid())
             continue;
-        const QVariant tag = CCTextStorage::custom(run.charFormat, kTextTag);
+        const QVariant tag = CCTextStorage::custom(run.charFormat, kListsTextTag);
         const QString key = tag.isValid() ? QString::number(tag.toInt()) : kDefaultAttributesKey;
         if (table.emplace(key, run.charFormat).second)
             order.push_back(key);
     }
     if (!table.count(kDefaultAttributesKey) && !order.empty()) {
         QTextCharFormat fallback = table.at(order.front());
-        CCTextStorage::removeCustom(fallback, kTextTag);
+        CCTextStorage::removeCustom(fallback, kListsTextTag);
         table.emplace(kDefaultAttributesKey, fallback);
     }
     PWAttributedString styled;
     for (const PWAttributedString::Run &run : target->runs()) {
         QTextCharFormat format = run.charFormat;
-        const QVariant tag = CCTextStorage::custom(format, kTextTag);
+        const QVariant tag = CCTextStorage::custom(format, kListsTextTag);
         const auto found = tag.isValid() ? table.find(QString::number(tag.toInt())) : table.end();
         const auto style = found != table.end() ? found : table.find(kDefaultAttributesKey);
         if (style != table.end())
