@@ -15,7 +15,7 @@ packages=(
   libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation
-  python3 python3-vobject python3-openpyxl python3-xlwt ccache
+  python3 python3-vobject python3-openpyxl python3-xlwt ccache mold
   clang libclang-rt-14-dev
 )
 
