@@ -23,7 +23,7 @@ foreach(src IN LISTS replay_sources)
     set(changes ${changes_${name}})
   endif()
   add_test(NAME fuzz_replay_${name} COMMAND pw_${name}_replay --changes=${changes} ${seeds})
-  # The design reader starts fontconfig, which keeps a few bytes to the end. A replay takes minutes,
+  # The design reader starts fontconfig, which keeps a few bytes to the end. A replay may take minutes,
   # so a run that has not yet timed its tests (a fresh clone's) starts the replays first rather than
   # leaving one to run alone at its end.
   set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 300 COST 1000
