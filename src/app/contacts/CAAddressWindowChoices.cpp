@@ -27,9 +27,10 @@
 using namespace Qt::StringLiterals;
 
 // The choices the window keeps while its lists change: the selection of a reloaded table, the
-// current print list a window on the lists opens on, the default sender, the group shown, the tab that follows a design's address selection, the
-// window's own place and size from one run to the next, the source pop-up's keys and wheel, and
-// the source shown again when the user cancels the import of one chosen with nothing read.
+// current print list a window on the lists opens on, the default sender, the group shown, the tab
+// that follows a design's address selection, the window's own place and size from one run to the
+// next, the source pop-up's keys and wheel, and the source shown again when the user cancels the
+// import of one chosen with nothing read.
 
 const QString CAAddressWindow::kFrameDefault = u"NSWindow Frame Address"_s;
 const QString CAAddressWindow::kDataSourceDefault = u"ContactDataSource"_s;
