@@ -185,7 +185,8 @@ void matchBySharedPersons(const PWPlist::Array &base, const PWPlist::Array &side
     for (qsizetype b = 0; b < base.size(); ++b) {
         if (used.at(b))
             continue;
-        for (const PWPlist &person : base.at(b).value(persons).toArray()) {
+        const PWPlist held = base.at(b).value(persons);
+        for (const PWPlist &person : held.toArray()) {
             basePersons.append(person);
             baseOwner.append(b);
             ++baseSize[b];
@@ -194,7 +195,8 @@ void matchBySharedPersons(const PWPlist::Array &base, const PWPlist::Array &side
     for (qsizetype s = 0; s < side.size(); ++s) {
         if (sideToBase.at(s) >= 0)
             continue;
-        for (const PWPlist &person : side.at(s).value(persons).toArray()) {
+        const PWPlist held = side.at(s).value(persons);
+        for (const PWPlist &person : held.toArray()) {
             sidePersons.append(person);
             sideOwner.append(s);
         }

@@ -370,6 +370,13 @@ void expectLanded(const QString &file, const QString &folder, const PlainLists &
     for (const PlainList &list : plain)
         names.append(list.name);
     EXPECT_EQ(joined(read.names), joined(names));
+    // A list is known without a key of its own: each holds the keys it was seeded with.
+    const PWPlist stored = listsInFile(file);
+    for (const PWPlist &list : stored.toArray()) {
+        QStringList keys = list.toDictionary().keys();
+        keys.sort();
+        EXPECT_EQ(joined(keys), "Name, Persons, Sort");
+    }
     for (int i = 0; i < plain.size() && i < read.persons.size(); ++i) {
         QStringList persons = plain.at(i).persons;
         persons.sort();
