@@ -108,6 +108,11 @@ public:
     static QStringList importingSourceOrder(const CADataSourceContainer &container);
     // The sort menu's entries: categories, -1 for separators, 134 for "From Source".
     static const QList<int> &sortEntries();
+    // The print list the settings file names current ("CurrentPrintListIndex", which this window
+    // keeps) made current where no list is while there are lists: the list at the index stored,
+    // the last list for a negative index (a first start stores -1), for none stored and for one
+    // past the lists. Any other current list stays.
+    static void takeStoredCurrentPrintList(PWUserDefaults &defaults, CAPrintListArray &lists);
     // The sheet a double click on a sender, a person of the local base or of a print list opens.
     CAContactEditorSheet *contactEditorSheet();
     // The "All" item of a source's group chooser.

@@ -27,12 +27,23 @@
 using namespace Qt::StringLiterals;
 
 // The choices the window keeps while its lists change: the selection of a reloaded table, the
-// default sender, the group shown, the tab that follows a design's address selection, the
-// window's own place and size from one run to the next, the source pop-up's keys and wheel, and
-// the source shown again when the user cancels the import of one chosen with nothing read.
+// current print list a window on the lists opens on, the default sender, the group shown, the tab
+// that follows a design's address selection, the window's own place and size from one run to the
+// next, the source pop-up's keys and wheel, and the source shown again when the user cancels the
+// import of one chosen with nothing read.
 
 const QString CAAddressWindow::kFrameDefault = u"NSWindow Frame Address"_s;
 const QString CAAddressWindow::kDataSourceDefault = u"ContactDataSource"_s;
+
+void CAAddressWindow::takeStoredCurrentPrintList(PWUserDefaults &defaults, CAPrintListArray &lists)
+{
+    if (lists.currentPrintListIndex() >= 0 || lists.count() == 0)
+        return;
+    const QString key = u"CurrentPrintListIndex"_s;
+    const qint64 index = defaults.objectForKey(key).isNull() ? -1 : defaults.integerForKey(key);
+    // Any index that names no list makes the last one current.
+    lists.setCurrentPrintListIndex(int(std::clamp<qint64>(index, -1, lists.count())));
+}
 
 QString CAAddressWindow::frameString(const QRect &frame, const QRect &screen)
 {

@@ -98,6 +98,16 @@ PWPlist CAPrintListArray::storedValue() const
     return PWPlist(array);
 }
 
+bool CAPrintListArray::hasUnstoredChanges() const
+{
+    const PWPlist value = storedValue();
+    // A process that found no lists stored holds an empty list of them: the lists another process
+    // makes are taken in and shown, not kept back as if this one had changes of its own.
+    if (m_loaded.isNull())
+        return !value.isArray() || !value.toArray().isEmpty();
+    return value != m_loaded;
+}
+
 bool CAPrintListArray::store()
 {
     const PWPlist mine = storedValue();

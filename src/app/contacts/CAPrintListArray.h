@@ -37,8 +37,8 @@ public:
     // The lists as store() would write them now.
     PWPlist storedValue() const;
     // Whether the lists hold changes not stored yet: another process's lists taken in meanwhile
-    // are shown only at the next store, merged.
-    bool hasUnstoredChanges() const { return storedValue() != m_loaded; }
+    // are shown only at the next store, merged. No lists where none were stored are no change.
+    bool hasUnstoredChanges() const;
     // Whether the lists as last stored are on disk: false after a store whose write failed,
     // until the settings file is written again (the lists kept in memory go with it then).
     bool isSaved() const { return m_saved; }

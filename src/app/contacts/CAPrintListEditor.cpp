@@ -43,6 +43,10 @@ void CAPrintListEditor::prepare(Mode mode)
     switch (mode) {
     case PrintLists:
     case NewPrintList: {
+        // Lists made elsewhere while this process had none, or a window opened before the address
+        // window read which list is current: the window opens on the list the file names, never
+        // on no list among lists.
+        CAAddressWindow::takeStoredCurrentPrintList(m_defaults, m_lists);
         m_oldPrintListIndex = m_lists.currentPrintListIndex();
         const int current = m_lists.currentPrintListIndex();
         if (current >= 0)

@@ -77,6 +77,9 @@ QString listName(const PWPlist &list)
     return name.isString() ? name.toString() : QString();
 }
 
+void matchBySharedPersons(const PWPlist::Array &base, const PWPlist::Array &side, QList<bool> &used,
+                          QList<qsizetype> &sideToBase);
+
 // Matches the entries of side with those of base: side index to base index, -1 for an entry
 // added. By the whole record first, then by the record this process read an entry as, then by an
 // identity that only one unmatched entry of each side holds.
@@ -158,8 +161,81 @@ QList<qsizetype> match(const PWPlist::Array &base, const PWPlist::Array &side, E
             const PWPlist persons = list.value(QStringLiteral("Persons"));
             return persons.isNull() ? QString() : QString::fromLatin1(keyOf(persons).toBase64());
         });
+        matchBySharedPersons(base, side, used, sideToBase);
     }
     return sideToBase;
+}
+
+// A print list renamed elsewhere whose persons changed in the same write (one edited, added or
+// removed) keeps neither its name nor its persons as they were, but keeps most of them: of the
+// lists still unmatched, a list of the base and one of the side are the same list when each
+// shares more persons with the other than with any other list, and those are at least half the
+// persons the base list held. Persons are known as the merge knows them (record, record read,
+// UID). An empty list renamed and filled elsewhere shares nothing, and is taken as removed and
+// another added.
+void matchBySharedPersons(const PWPlist::Array &base, const PWPlist::Array &side, QList<bool> &used,
+                          QList<qsizetype> &sideToBase)
+{
+    const QString persons = QStringLiteral("Persons");
+    PWPlist::Array basePersons;
+    PWPlist::Array sidePersons;
+    QList<qsizetype> baseOwner;
+    QList<qsizetype> sideOwner;
+    QList<qsizetype> baseSize(base.size(), 0);
+    for (qsizetype b = 0; b < base.size(); ++b) {
+        if (used.at(b))
+            continue;
+        const PWPlist held = base.at(b).value(persons);
+        for (const PWPlist &person : held.toArray()) {
+            basePersons.append(person);
+            baseOwner.append(b);
+            ++baseSize[b];
+        }
+    }
+    for (qsizetype s = 0; s < side.size(); ++s) {
+        if (sideToBase.at(s) >= 0)
+            continue;
+        const PWPlist held = side.at(s).value(persons);
+        for (const PWPlist &person : held.toArray()) {
+            sidePersons.append(person);
+            sideOwner.append(s);
+        }
+    }
+    if (basePersons.isEmpty() || sidePersons.isEmpty())
+        return;
+    // Persons shared by each pair of lists.
+    QHash<qsizetype, QHash<qsizetype, qsizetype>> shared;
+    const QList<qsizetype> personToBase = match(basePersons, sidePersons, EntryKind::Person);
+    for (qsizetype p = 0; p < personToBase.size(); ++p)
+        if (personToBase.at(p) >= 0)
+            ++shared[baseOwner.at(personToBase.at(p))][sideOwner.at(p)];
+    // The one list each list shares the most with; none where two share as many.
+    const auto bestOf = [](const QHash<qsizetype, qsizetype> &counts) {
+        qsizetype best = -1;
+        qsizetype most = 0;
+        bool tied = false;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > most) {
+                best = it.key();
+                most = it.value();
+                tied = false;
+            } else if (it.value() == most) {
+                tied = true;
+            }
+        }
+        return tied ? qsizetype(-1) : best;
+    };
+    QHash<qsizetype, QHash<qsizetype, qsizetype>> bySide;
+    for (auto b = shared.cbegin(); b != shared.cend(); ++b)
+        for (auto s = b->cbegin(); s != b->cend(); ++s)
+            bySide[s.key()][b.key()] = s.value();
+    for (auto b = shared.cbegin(); b != shared.cend(); ++b) {
+        const qsizetype s = bestOf(*b);
+        if (s < 0 || bestOf(bySide.value(s)) != b.key() || 2 * b->value(s) < baseSize.at(b.key()))
+            continue;
+        used[b.key()] = true;
+        sideToBase[s] = b.key();
+    }
 }
 
 QList<qsizetype> inverse(const QList<qsizetype> &sideToBase, qsizetype baseCount)

@@ -16,14 +16,15 @@ class PWUserDefaults;
 // An entry is known by its stored record as last read (the merge's base): an entry stored as read
 // is that record; one this process wrote from a person or list it read is the record it was read
 // from; one another process changed is known by the UID of its card (a print list by its name, or
-// by its persons when it was renamed) only where no other entry left unmatched holds it, and is
-// otherwise an entry removed and another added. An entry one side added is added, one a side
-// removed and the other left alone is removed; one removed by one side and changed by the other
-// comes back with the change; one only the other side changed takes that change; where both
-// changed one stored person, it is merged field by field (a value, an address's city or state, a
-// custom field), this process's value winning only where both changed the same one; a print list
-// both changed merges its name, sorting and persons alike. Entries keep this process's order, the
-// other's additions after the entry they followed there. UIDs and stored forms stay as they are.
+// by its persons when it was renamed, or, renamed and changed in one write, by the most of its
+// persons it kept) only where no other entry left unmatched holds it, and is otherwise an entry
+// removed and another added. An entry one side added is added, one a side removed and the other
+// left alone is removed; one removed by one side and changed by the other comes back with the
+// change; one only the other side changed takes that change; where both changed one stored
+// person, it is merged field by field (a value, an address's city or state, a custom field), this
+// process's value winning only where both changed the same one; a print list both changed merges
+// its name, sorting and persons alike. Entries keep this process's order, the other's additions
+// after the entry they followed there. UIDs and stored forms stay as they are.
 class CAStoredListMerge
 {
 public:

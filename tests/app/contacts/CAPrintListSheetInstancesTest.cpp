@@ -10,7 +10,12 @@
 #include "app/contacts/CAPrintMultipleDialog.h"
 
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -47,10 +52,10 @@ PlainLists seededLists()
 // What the other instance does to the lists, given once for the program and the plain model alike.
 struct ListChange
 {
-    enum Kind { RemoveList, AddList, MoveList, RenameList, RemovePerson, RetypeCity } kind;
+    enum Kind { RemoveList, AddList, MoveList, RenameList, RemovePerson, RetypeCity, AddPerson } kind;
     QString list = {};        // the list changed, by its name before the change
     int at = 0;               // where a list is added or moved to
-    QString text = {};        // a new list's or the new name; the person removed or retyped
+    QString text = {};        // a new list's or the new name; the person removed, retyped or added
     QStringList persons = {}; // a new list's persons; the city retyped
 };
 
@@ -84,6 +89,9 @@ void applyPlain(PlainLists &lists, const ListChange &change, int &nextId)
     case ListChange::RetypeCity:
         lists[index].cities.insert(change.text, change.persons.value(0));
         break;
+    case ListChange::AddPerson:
+        lists[index].persons.append(change.text);
+        break;
     }
 }
 
@@ -104,8 +112,8 @@ int programIndex(CAPrintListArray &lists, const QString &name)
     return -1;
 }
 
-// The change made by the other instance's lists, and stored.
-void applyProgram(CAPrintListArray &lists, const ListChange &change)
+// The change made by the other instance's lists, not stored yet.
+void changeProgram(CAPrintListArray &lists, const ListChange &change)
 {
     const int index = change.kind == ListChange::AddList ? -1 : programIndex(lists, change.list);
     switch (change.kind) {
@@ -155,7 +163,19 @@ void applyProgram(CAPrintListArray &lists, const ListChange &change)
         lists.replacePrintListAt(index, persons);
         break;
     }
+    case ListChange::AddPerson: {
+        CAPersonList persons = lists.getPrintListAt(index);
+        persons.append(personWithCities(change.text));
+        lists.replacePrintListAt(index, persons);
+        break;
     }
+    }
+}
+
+// The change made by the other instance's lists, and stored.
+void applyProgram(CAPrintListArray &lists, const ListChange &change)
+{
+    changeProgram(lists, change);
     ASSERT_TRUE(lists.store());
 }
 
@@ -235,6 +255,57 @@ QString seedListsFile(QTemporaryDir &folder)
     return file;
 }
 
+// The other program started apart: it reads the file, makes the changes and stores them in one
+// write. Nothing it noted of its own writes is known to this process, as between two programs.
+constexpr char kOtherFile[] = "PW_PRINT_LIST_OTHER_FILE";
+constexpr char kOtherChanges[] = "PW_PRINT_LIST_OTHER_CHANGES";
+
+QByteArray changesText(const QList<ListChange> &changes)
+{
+    QJsonArray all;
+    for (const ListChange &change : changes)
+        all.append(QJsonObject {{u"kind"_s, int(change.kind)},
+                                {u"list"_s, change.list},
+                                {u"at"_s, change.at},
+                                {u"text"_s, change.text},
+                                {u"persons"_s, QJsonArray::fromStringList(change.persons)}});
+    return QJsonDocument(all).toJson(QJsonDocument::Compact);
+}
+
+QList<ListChange> changesOfText(const QByteArray &text)
+{
+    QList<ListChange> changes;
+    for (const QJsonValue &value : QJsonDocument::fromJson(text).array()) {
+        const QJsonObject change = value.toObject();
+        QStringList persons;
+        for (const QJsonValue &person : change.value(u"persons"_s).toArray())
+            persons.append(person.toString());
+        changes.append({ListChange::Kind(change.value(u"kind"_s).toInt()), change.value(u"list"_s).toString(),
+                        change.value(u"at"_s).toInt(), change.value(u"text"_s).toString(), persons});
+    }
+    return changes;
+}
+
+void changeInAnotherProgram(const QString &file, const QList<ListChange> &changes)
+{
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kOtherFile), file);
+    environment.insert(QString::fromLatin1(kOtherChanges), QString::fromUtf8(changesText(changes)));
+    other.setProcessEnvironment(environment);
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=PrintListOtherProgram.*"_s});
+    ASSERT_TRUE(other.waitForFinished(pwtest::kEventWaitMs));
+    ASSERT_EQ(other.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardOutput().toStdString();
+}
+
+// The print lists the file holds now, as a program that starts reads them.
+PWPlist listsInFile(const QString &file)
+{
+    return PWUserDefaults(file).objectForKey(kListsKey);
+}
+
 QTableView *printListTable(CAAddressWindow &window)
 {
     window.showPrintLists();
@@ -299,6 +370,13 @@ void expectLanded(const QString &file, const QString &folder, const PlainLists &
     for (const PlainList &list : plain)
         names.append(list.name);
     EXPECT_EQ(joined(read.names), joined(names));
+    // A list is known without a key of its own: each holds the keys it was seeded with.
+    const PWPlist stored = listsInFile(file);
+    for (const PWPlist &list : stored.toArray()) {
+        QStringList keys = list.toDictionary().keys();
+        keys.sort();
+        EXPECT_EQ(joined(keys), "Name, Persons, Sort");
+    }
     for (int i = 0; i < plain.size() && i < read.persons.size(); ++i) {
         QStringList persons = plain.at(i).persons;
         persons.sort();
@@ -344,6 +422,7 @@ struct EditRow
 {
     const char *name;
     QList<ListChange> changes;
+    bool oneWrite = false; // made by another program in one write, else by B one write each
 };
 
 void PrintTo(const EditRow &row, std::ostream *stream)
@@ -408,15 +487,18 @@ TEST_P(PrintListSheetInstances, AnEditLandsInTheListItWasOpenedOn)
             const auto edit = [&](CAContactEditor &editor, const std::function<void()> &ok) {
                 type = editor.currentAddressType();
                 contactstest::typeIntoSheet(editor.fieldOfCategory(tcCity), u"Salem"_s);
+                if (row.oneWrite)
+                    changeInAnotherProgram(file, row.changes);
                 for (const ListChange &change : row.changes) {
-                    applyProgram(b.printLists, change);
+                    if (!row.oneWrite)
+                        applyProgram(b.printLists, change);
                     applyPlain(plain, change, nextId);
                 }
                 ASSERT_TRUE(b.defaults.waitForPendingWrite(pwtest::kEventWaitMs));
                 if (aWatches) {
-                    EXPECT_TRUE(QTest::qWaitFor(
-                        [&] { return a.defaults.objectForKey(kListsKey) == b.defaults.objectForKey(kListsKey); },
-                        pwtest::kEventWaitMs));
+                    const PWPlist written = listsInFile(file);
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return a.defaults.objectForKey(kListsKey) == written; },
+                                                pwtest::kEventWaitMs));
                 }
                 ok();
             };
@@ -433,6 +515,9 @@ TEST_P(PrintListSheetInstances, AnEditLandsInTheListItWasOpenedOn)
                 pwtest::kEventWaitMs));
 
             Landing landing = landPlain(plain, before, 1, u"Dee"_s);
+            // B removed nothing the other program removed: B names nobody.
+            if (row.oneWrite)
+                landing.cameBack.clear();
             // A that stores without having read B's write writes its own order of the lists.
             if (!aWatches) {
                 const int landed = plain.at(landing.index).id;
@@ -461,6 +546,36 @@ const EditRow kEditRows[] = {
      {{ListChange::AddList, {}, 3, u"Band"_s, {u"Gus"_s}},
       {ListChange::RenameList, u"Team"_s, 0, u"Squad"_s},
       {ListChange::MoveList, u"Squad"_s, 0}}},
+    // Another program renames the list and changes its persons in one write: neither its name nor
+    // its persons are as A saw them, yet it is the list A edits.
+    {"RenamedAndAnotherPersonRetypedInOneWrite",
+     {{ListChange::RenameList, u"Team"_s, 0, u"Squad"_s}, {ListChange::RetypeCity, u"Squad"_s, 0, u"Cal"_s, {u"Bangor"_s}}},
+     true},
+    {"RenamedAndTheEditedPersonRetypedInOneWrite",
+     {{ListChange::RenameList, u"Team"_s, 0, u"Squad"_s}, {ListChange::RetypeCity, u"Squad"_s, 0, u"Dee"_s, {u"Bangor"_s}}},
+     true},
+    {"RenamedAndAnotherPersonRemovedInOneWrite",
+     {{ListChange::RenameList, u"Team"_s, 0, u"Squad"_s}, {ListChange::RemovePerson, u"Squad"_s, 0, u"Cal"_s}},
+     true},
+    {"RenamedAndAPersonAddedInOneWrite",
+     {{ListChange::RenameList, u"Team"_s, 0, u"Squad"_s}, {ListChange::AddPerson, u"Squad"_s, 0, u"Gus"_s}},
+     true},
+    {"RenamedAndMovedFirstAndRetypedInOneWrite",
+     {{ListChange::RenameList, u"Team"_s, 0, u"Squad"_s},
+      {ListChange::MoveList, u"Squad"_s, 0},
+      {ListChange::RetypeCity, u"Squad"_s, 0, u"Cal"_s, {u"Bangor"_s}}},
+     true},
+    {"TwoListsRenamedAndRetypedInOneWrite",
+     {{ListChange::RenameList, u"Club"_s, 0, u"Guild"_s},
+      {ListChange::RetypeCity, u"Guild"_s, 0, u"Abe"_s, {u"Bangor"_s}},
+      {ListChange::RenameList, u"Team"_s, 0, u"Squad"_s},
+      {ListChange::RemovePerson, u"Squad"_s, 0, u"Cal"_s}},
+     true},
+    {"TheEditedListRemovedAndAnotherRenamedInOneWrite",
+     {{ListChange::RemoveList, u"Team"_s},
+      {ListChange::RenameList, u"Crew"_s, 0, u"Band"_s},
+      {ListChange::AddPerson, u"Band"_s, 0, u"Gus"_s}},
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(OtherChanges, PrintListSheetInstances, ::testing::ValuesIn(kEditRows),
@@ -559,6 +674,34 @@ TEST(PrintListSheetAtStart, ADoubleClickOpensTheSheetFromTheFirstMoment)
             expectLanded(file, folder.filePath(u"later"_s), plain, landing, type, aWindow, a, bWindow.get());
         }
     }
+}
+
+// The other program of the rows made in one write (changeInAnotherProgram). Run alone, it
+// changes a file of its own as the first of those rows does and reads the change back.
+TEST(PrintListOtherProgram, MakesItsChangesInOneWrite)
+{
+    QTemporaryDir folder;
+    const QString given = qEnvironmentVariable(kOtherFile);
+    const QString file = given.isEmpty() ? seedListsFile(folder) : given;
+    const QList<ListChange> changes =
+        given.isEmpty() ? QList<ListChange> {{ListChange::RenameList, u"Team"_s, 0, u"Squad"_s},
+                                             {ListChange::RetypeCity, u"Squad"_s, 0, u"Cal"_s, {u"Bangor"_s}}}
+                        : changesOfText(qgetenv(kOtherChanges));
+    ASSERT_FALSE(changes.isEmpty());
+    {
+        StoredInstance other(file, folder.filePath(u"other"_s), false);
+        const PWPlist before = other.defaults.objectForKey(kListsKey);
+        for (const ListChange &change : changes)
+            changeProgram(other.printLists, change);
+        ASSERT_TRUE(other.printLists.store());
+        ASSERT_TRUE(other.defaults.waitForPendingWrite(pwtest::kEventWaitMs));
+        ASSERT_NE(listsInFile(file), before) << "nothing was written";
+    }
+    if (!given.isEmpty())
+        return;
+    const ReadLists read = readLists(file, folder.filePath(u"read"_s), CAContactEditor::kTabTypes[0]);
+    EXPECT_EQ(joined(read.names), "Club, Squad, Crew");
+    EXPECT_EQ(read.cities.value(u"Squad/Cal"_s).toStdString(), "Bangor");
 }
 
 } // namespace printlistsheettest

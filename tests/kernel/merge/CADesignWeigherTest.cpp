@@ -1,20 +1,27 @@
 // A design weighed part by part weighs what its save weighs as a file (CADocument::costAsSaved),
 // whatever the design: every sample design, the older-form fixtures and what the program saves of
 // them, and designs changed step by step, where only the parts a step touched are written out and
-// counted again.
+// counted again. Designs with a back list too (the background picture, and what files from
+// elsewhere list there): every design as such a file lists half its components, and a background
+// set, changed and taken away among the steps.
 #include "kernel/merge/CADesignWeigher.h"
 
 #include "DocumentTestSupport.h"
 #include "TestSupport.h"
 
+#include "kernel/base/CDDArchiveKeys.h"
+#include "kernel/base/FTClassID.h"
+#include "kernel/component/FTComponentFactory.h"
 #include "kernel/document/CFTADocument.h"
 #include "kernel/drawing/CFTBoxField.h"
+#include "kernel/drawing/CFTExtPicture.h"
 #include "kernel/drawing/CFTPicture.h"
 #include "kernel/text/CFTAText.h"
 #include "platform/PWImage.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QImage>
 
 #include <random>
@@ -48,6 +55,29 @@ QStringList designFiles()
     return found;
 }
 
+// The design of the file as files from elsewhere hold it: every other component of its side in
+// the side's back list. Null when the file is no design with components.
+PWPlist withABackList(const QString &file)
+{
+    QFile read(file);
+    if (!read.open(QIODevice::ReadOnly))
+        return PWPlist();
+    const PWPlist design = PWPlist::parse(read.readAll()).value_or(PWPlist());
+    const PWPlist::Array entries = design.value(key_FrontSide).value(key_Components).toArray();
+    if (entries.size() < 2)
+        return PWPlist();
+    PWPlist::Array side;
+    PWPlist::Array back;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        (i % 2 == 0 ? back : side).append(entries.at(i));
+    PWPlist::Dictionary front = design.value(key_FrontSide).toDictionary();
+    front.insert(key_Components, PWPlist(side));
+    front.insert(key_BackComponents, PWPlist(back));
+    PWPlist::Dictionary top = design.toDictionary();
+    top.insert(key_FrontSide, PWPlist(front));
+    return PWPlist(top);
+}
+
 // Every design file, every fourth one to a part: each part reads, saves and reads again a quarter.
 constexpr int kParts = 4;
 
@@ -59,6 +89,7 @@ TEST_P(CADesignWeigherFilesTest, WeighsEveryDesignAsItsSaveIsWeighed)
 {
     const QStringList files = designFiles();
     ASSERT_GT(files.size(), 1);
+    int backListedDesigns = 0;
     for (qsizetype i = GetParam(); i < files.size(); i += kParts) {
         SCOPED_TRACE(files.at(i).toStdString());
         CADocument read;
@@ -75,7 +106,16 @@ TEST_P(CADesignWeigherFilesTest, WeighsEveryDesignAsItsSaveIsWeighed)
             << error.toStdString();
         EXPECT_EQ(weigher.weigh(saved), saved.costAsSaved());
         EXPECT_EQ(CADesignWeigher().weigh(saved), saved.costAsSaved());
+        // As a file from elsewhere holds it, half its components in its back list.
+        if (const PWPlist elsewhere = withABackList(files.at(i)); !elsewhere.isNull()) {
+            CADocument backListed;
+            ASSERT_TRUE(backListed.loadPropertyList(elsewhere));
+            ++backListedDesigns;
+            EXPECT_EQ(weigher.weigh(backListed), backListed.costAsSaved()) << "with a back list";
+            EXPECT_EQ(CADesignWeigher().weigh(backListed), backListed.costAsSaved()) << "with a back list";
+        }
     }
+    EXPECT_GT(backListedDesigns, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, CADesignWeigherFilesTest, ::testing::Range(0, kParts));
@@ -93,7 +133,7 @@ public:
     int take(std::mt19937 &random)
     {
         std::vector<CFTComponent *> &components = *design().GetComponentsPtr(0, false);
-        const int kind = int(random() % 6);
+        const int kind = int(random() % 7);
         if (components.empty() || kind == 0)
             return add(random);
         CFTComponent *component = components.at(random() % components.size());
@@ -115,9 +155,30 @@ public:
             design().DeleteObject(component, 0, false);
             return 0;
         }
+        case 5:
+            return background(random);
         default:
             return add(random);
         }
+    }
+
+    // A new background picture, or none, as the background commands set it: the back list's
+    // entry changes.
+    int background(std::mt19937 &random)
+    {
+        if (design().getBackground(0) && random() % 3 == 0) {
+            design().setBackground(nullptr, 0);
+            return 1;
+        }
+        const CDDPicture picture(PWImage::fromQImage(photo(random)));
+        FTComponentFactory::Recipe recipe;
+        recipe.picture = &picture;
+        std::unique_ptr<CFTComponent> made = FTComponentFactory::makeComponent(ciBackgroundPicture, recipe);
+        if (!made)
+            return 0;
+        made->SetSize(design().getDocumentSizeX(0), design().getDocumentSizeY(0));
+        design().setBackground(static_cast<CFTExtPicture *>(made.release()), 0);
+        return 1;
     }
 
 private:
@@ -145,11 +206,7 @@ private:
         }
         default: {
             // A photo pasted as pixels, of many bytes once stored.
-            QImage photo(64 + int(random() % 64), 48, QImage::Format_RGB32);
-            for (int row = 0; row < photo.height(); ++row)
-                for (int column = 0; column < photo.width(); ++column)
-                    photo.setPixel(column, row, qRgb(int(random() % 256), row * 5, column * 3));
-            auto *picture = new CFTPicture(CDDPicture(PWImage::fromQImage(photo)));
+            auto *picture = new CFTPicture(CDDPicture(PWImage::fromQImage(photo(random))));
             picture->SetOrigin(x, y);
             picture->SetSize(60, 45);
             design().AddObject(picture, 0, false);
@@ -159,8 +216,19 @@ private:
         return 1;
     }
 
+    static QImage photo(std::mt19937 &random)
+    {
+        QImage made(64 + int(random() % 64), 48, QImage::Format_RGB32);
+        for (int row = 0; row < made.height(); ++row)
+            for (int column = 0; column < made.width(); ++column)
+                made.setPixel(column, row, qRgb(int(random() % 256), row * 5, column * 3));
+        return made;
+    }
+
     CADocument &m_document;
 };
+
+
 
 class CADesignWeigherTest : public doctest::Test
 {
@@ -172,11 +240,18 @@ TEST_F(CADesignWeigherTest, StepByStepTheWeighingIsTheSavesCountingWhatTheStepTo
 {
     const QStringList files = designFiles();
     ASSERT_FALSE(files.isEmpty());
-    for (const QString &start : {QString(), files.at(files.size() / 2)}) {
+    const QString sample = files.at(files.size() / 2);
+    for (const QString &start : {QString(), sample, sample + u" as a file from elsewhere"_s}) {
         SCOPED_TRACE(start.isEmpty() ? std::string("a new design") : start.toStdString());
         CADocument document;
         QString error;
-        ASSERT_TRUE(start.isEmpty() || document.readFromFile(start, &error)) << error.toStdString();
+        if (start.endsWith(u"elsewhere"_s)) {
+            const PWPlist design = withABackList(sample);
+            ASSERT_FALSE(design.isNull());
+            ASSERT_TRUE(document.loadPropertyList(design));
+        } else {
+            ASSERT_TRUE(start.isEmpty() || document.readFromFile(start, &error)) << error.toStdString();
+        }
         CADesignWeigher weigher;
         ASSERT_EQ(weigher.weigh(document), document.costAsSaved());
         Steps steps(document);
