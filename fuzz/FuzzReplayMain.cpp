@@ -4,7 +4,11 @@
 // compiles, or a seed or a near neighbour that crashes, fails the suite; finding new faults is
 // the libFuzzer build's work (`make fuzz`).
 //
-//   pw_<name>_replay [--changes=N] SEED_FILE_OR_FOLDER...
+//   pw_<name>_replay [--changes=N] [--part=K/N] SEED_FILE_OR_FOLDER...
+//
+// With --part, only every N-th input from the K-th (K from 1) runs, so that a target of slow inputs
+// runs as N cases of about equal length; the changes are made as in a whole run, and the parts
+// together run its inputs.
 #include "platform/PWIsolatedCall.h"
 
 #include <QByteArray>
@@ -102,12 +106,20 @@ int main(int argc, char **argv)
     // A picture is rendered by a fresh start of this program, which serves it and ends.
     PWIsolatedCall::serveIfChild();
     int changes = 256;
+    int part = 1;
+    int parts = 1;
     std::vector<QString> paths;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--changes=", 10) == 0)
+        if (std::strncmp(argv[i], "--changes=", 10) == 0) {
             changes = std::atoi(argv[i] + 10);
-        else
+        } else if (std::strncmp(argv[i], "--part=", 7) == 0) {
+            if (std::sscanf(argv[i] + 7, "%d/%d", &part, &parts) != 2 || parts < 1 || part < 1 || part > parts) {
+                std::fprintf(stderr, "--part takes K/N, 1 <= K <= N: %s\n", argv[i]);
+                return 2;
+            }
+        } else {
             paths.push_back(QString::fromLocal8Bit(argv[i]));
+        }
     }
     // Whatever a reader keeps of its settings or caches stays in a home of the run's own.
     const QTemporaryDir home(QDir::tempPath() + QStringLiteral("/pw-fuzz-home-XXXXXX"));
@@ -119,26 +131,39 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", homePath + "/.local/share");
     qputenv("XDG_CACHE_HOME", homePath + "/.cache");
     LLVMFuzzerInitialize(&argc, &argv);
-    run(QByteArray());
-    int inputs = 1;
-    quint64 seedIndex = 0;
+    // The place of each input in a whole run, the empty one first: a part runs those of its own.
+    quint64 place = 0;
+    int inputs = 0;
+    const auto runOwn = [&](const QByteArray &input) {
+        if (int(place++ % quint64(parts)) != part - 1)
+            return;
+        run(input);
+        ++inputs;
+    };
+    runOwn(QByteArray());
+    int seeds = 0;
     for (const QString &path : paths) {
         for (const QString &file : seedFiles(path)) {
             QFile seed(file);
             if (!seed.open(QIODevice::ReadOnly))
                 continue;
             const QByteArray bytes = seed.read(kMostBytes);
-            run(bytes);
-            Changes generator(++seedIndex);
+            ++seeds;
+            runOwn(bytes);
+            Changes generator {quint64(seeds)};
             QByteArray changed = bytes;
             for (int i = 0; i < changes; ++i) {
                 // Every fourth change starts again from the seed; the others build on the last.
                 changed = generator.changed(i % 4 == 0 ? bytes : changed);
-                run(changed);
+                runOwn(changed);
             }
-            inputs += 1 + changes;
         }
     }
-    std::fprintf(stderr, "%d inputs run\n", inputs);
+    std::fprintf(stderr, "%d inputs of %d seeds run\n", inputs, seeds);
+    // A run given seeds that found none (a folder moved or emptied) would check only the empty input.
+    if (seeds == 0 && !paths.empty()) {
+        std::fprintf(stderr, "no seed was found to run\n");
+        return 1;
+    }
     return 0;
 }

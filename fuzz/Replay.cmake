@@ -5,6 +5,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/Seeds.cmake)
 
 # The picture renderer starts a child for each picture: fewer changes keep its case short.
 set(changes_picture_render_fuzzer 8)
+# The workbook reader starts a child for each input that looks like a workbook, some five minutes of
+# a busy machine in all: it runs as cases of every eighth input.
+set(parts_xls_reader_fuzzer 8)
 
 file(GLOB replay_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_fuzzer.cpp)
 foreach(src IN LISTS replay_sources)
@@ -22,10 +25,22 @@ foreach(src IN LISTS replay_sources)
   if(DEFINED changes_${name})
     set(changes ${changes_${name}})
   endif()
-  add_test(NAME fuzz_replay_${name} COMMAND pw_${name}_replay --changes=${changes} ${seeds})
-  # The design reader starts fontconfig, which keeps a few bytes to the end. A replay may take minutes,
-  # so a run that has not yet timed its tests (a fresh clone's) starts the replays first rather than
-  # leaving one to run alone at its end.
-  set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 300 COST 1000
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;ASAN_OPTIONS=detect_leaks=0")
+  set(parts 1)
+  if(DEFINED parts_${name})
+    set(parts ${parts_${name}})
+  endif()
+  foreach(part RANGE 1 ${parts})
+    set(test fuzz_replay_${name})
+    set(part_option)
+    if(parts GREATER 1)
+      set(test fuzz_replay_${name}_${part}of${parts})
+      set(part_option --part=${part}/${parts})
+    endif()
+    add_test(NAME ${test} COMMAND pw_${name}_replay --changes=${changes} ${part_option} ${seeds})
+    # The design reader starts fontconfig, which keeps a few bytes to the end. A replay may take
+    # a minute or two, so a run that has not yet timed its tests (a fresh clone's) starts the
+    # replays first rather than leaving one to run alone at its end.
+    set_tests_properties(${test} PROPERTIES TIMEOUT 300 COST 1000
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;ASAN_OPTIONS=detect_leaks=0")
+  endforeach()
 endforeach()
