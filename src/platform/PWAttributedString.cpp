@@ -83,13 +83,17 @@ void PWAttributedString::writeTo(QTextDocument *document) const
 {
     if (!document)
         return;
-    document->clear();
-    if (m_runs.isEmpty())
-        return;
+    // One edit, heard of once when the text is whole: a listener that reads the text back when it
+    // changes (and may write into it) never meets it emptied half-way. The history goes, as with a
+    // document cleared: nothing written here is a step to take back.
+    const bool recording = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    cursor.setBlockFormat(m_runs.first().blockFormat);
-    cursor.setBlockCharFormat(m_runs.first().charFormat);
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(m_runs.isEmpty() ? QTextBlockFormat() : m_runs.first().blockFormat);
+    cursor.setBlockCharFormat(m_runs.isEmpty() ? QTextCharFormat() : m_runs.first().charFormat);
     for (const Run &run : m_runs) {
         const qsizetype end = run.start + run.length;
         qsizetype segment = run.start;
@@ -115,6 +119,8 @@ void PWAttributedString::writeTo(QTextDocument *document) const
         }
     }
     cursor.endEditBlock();
+    if (recording)
+        document->setUndoRedoEnabled(true);
 }
 
 PWAttributedString PWAttributedString::fromDocument(const QTextDocument *document)

@@ -3,6 +3,7 @@
 #include "PWTextSamples.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,41 @@ TEST(PWAttributedStringTest, WritingReplacesTheDocumentAndEmptyTextEmptiesIt)
     EXPECT_TRUE(document.isEmpty());
     PWAttributedString(QStringLiteral("new")).writeTo(&document);
     EXPECT_EQ(document.toPlainText(), QStringLiteral("new"));
+}
+
+// A listener that reads a text back whenever it changes (and may write into it) hears of a write
+// once, when the text is whole: never of the document emptied half-way. Every text written over
+// every other, and over a document with a history, ends as a write into a fresh document does.
+TEST(PWAttributedStringTest, AWriteIsHeardOfOnceWithTheWholeTextAndLeavesNoHistory)
+{
+    PWAttributedString lines = pwtest::styledSample(false);
+    lines.append(QStringLiteral("\n\nlast"), bold(), lines.blockFormatAt(lines.length() - 1));
+    const QList<PWAttributedString> texts = {PWAttributedString(), PWAttributedString(QStringLiteral("one")),
+                                             pwtest::styledSample(true), lines,
+                                             PWAttributedString(QStringLiteral("a\r\nb\u2029c"), bold())};
+    for (qsizetype before = 0; before < texts.size(); ++before) {
+        for (qsizetype after = 0; after < texts.size(); ++after) {
+            SCOPED_TRACE("text " + std::to_string(before) + " then text " + std::to_string(after));
+            QTextDocument document;
+            texts.at(before).writeTo(&document);
+            // Typed into, as an editor leaves it: the write forgets those steps.
+            QTextCursor typed(&document);
+            typed.insertText(QStringLiteral("typed"));
+            ASSERT_TRUE(document.isUndoAvailable());
+            QStringList heard;
+            QObject::connect(&document, &QTextDocument::contentsChanged, &document,
+                             [&] { heard << PWAttributedString::fromDocument(&document).string(); });
+            texts.at(after).writeTo(&document);
+            QTextDocument fresh;
+            texts.at(after).writeTo(&fresh);
+            EXPECT_EQ(heard, QStringList {PWAttributedString::fromDocument(&fresh).string()});
+            EXPECT_EQ(PWAttributedString::fromDocument(&document), PWAttributedString::fromDocument(&fresh));
+            EXPECT_EQ(document.blockCount(), fresh.blockCount());
+            EXPECT_EQ(document.firstBlock().charFormat(), fresh.firstBlock().charFormat());
+            EXPECT_FALSE(document.isUndoAvailable() || document.isRedoAvailable());
+            EXPECT_TRUE(document.isUndoRedoEnabled()) << "the history records again what is typed next";
+        }
+    }
 }
 
 } // namespace

@@ -90,6 +90,8 @@ private:
     void groupObjects(const std::vector<CFTComponent *> &fields, CFTAAddressPanel *panel,
                       const std::shared_ptr<PanelFields> &kept);
     void eachSelected(const QString &actionKey, const std::function<void(CFTComponent *)> &primitive);
+    // The kerning or baseline step given to the text typed in; false when none is.
+    bool stepEditedText(int attribute, double step);
     CADocument *document() const;
     PWUndoManager *undoManager() const;
     std::vector<CFTComponent *> selection() const;

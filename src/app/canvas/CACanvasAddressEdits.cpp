@@ -166,8 +166,16 @@ void CACanvasAddressEdits::registerFormatUndo(CFTComponent *component,
         if (const CFTAAddressText *field = panel->addressComponentAtIndex(i))
             texts.emplace_back(field, field->GetString());
     }
-    registerUndo([inverse = std::move(inverse), component, count, texts](CACanvasAddressEdits &edits) {
+    // The design's country of each side comes back as it was: restored from the panel's country
+    // part, it would be the country the panel showed, which need not be the design's.
+    const QString to = document() ? document()->countryCode(true) : QString();
+    const QString from = document() ? document()->countryCode(false) : QString();
+    registerUndo([inverse = std::move(inverse), component, count, texts, to, from](CACanvasAddressEdits &edits) {
         inverse(edits);
+        if (CADocument *doc = edits.document()) {
+            doc->setCountryCode(true, to);
+            doc->setCountryCode(false, from);
+        }
         auto *changed = dynamic_cast<CFTAAddressPanel *>(component);
         if (!changed)
             return;
@@ -309,7 +317,9 @@ void CACanvasAddressEdits::setStringForAddressPanel(const QString &text, textCat
     registerUpdateDocView();
     registerSelectionChanged();
     if (const CDDText *current = addressPanel->getText(category)) {
-        const QString old = current->getString();
+        // A field's own text, as it was: the panel punctuates it again as it did.
+        const CFTAAddressText *field = addressPanel->getAddressComponentWithTextCategory(category);
+        const QString old = field && field->getDDText() == current ? field->personString() : current->getString();
         registerUndo([old, category, panel, allowDisable](CACanvasAddressEdits &edits) {
             edits.setStringForAddressPanel(old, category, panel, allowDisable);
         });

@@ -3,6 +3,8 @@
 #include "app/canvas/CACanvasAddressCommands.h"
 
 #include "app/canvas/CACanvasEdits.h"
+#include "app/canvas/CACanvasFormat.h"
+#include "app/canvas/CACanvasTextEditor.h"
 #include "app/canvas/CADocView.h"
 #include "kernel/address/CAddressFormat.h"
 #include "kernel/address/CAddressFormatController.h"
@@ -18,9 +20,11 @@
 #include "kernel/render/CDDText.h"
 #include "platform/PWBundle.h"
 #include "platform/PWPerson.h"
+#include "platform/PWTextAttributes.h"
 #include "platform/PWUndoManager.h"
 
 #include <QPointer>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -359,26 +363,45 @@ void CACanvasAddressCommands::eachSelected(const QString &actionKey,
     });
 }
 
+bool CACanvasAddressCommands::stepEditedText(int attribute, double step)
+{
+    // While a text is typed in, the step goes to what is selected there (or what is typed next),
+    // as a change of size does: it is part of the typing, taken back with it, and never a step of
+    // its own over a text whose edit holds other letters than it shows.
+    const QTextDocument *edited = m_canvas.isEditingText() ? m_canvas.fieldEditor()->document() : nullptr;
+    return m_canvas.format().changeEditedText([attribute, step, edited](QTextCharFormat &format) {
+        CDDText::stepAttribute(format, attribute, step, edited);
+    });
+}
+
 void CACanvasAddressCommands::raiseBaseline()
 {
+    if (stepEditedText(PWTextAttributes::BaselineOffset, CDDText::kBaselineStep))
+        return;
     eachSelected(QStringLiteral("RAISE_BASELINE"),
                  [this](CFTComponent *component) { m_canvas.edits().raiseBaselineForObject(component); });
 }
 
 void CACanvasAddressCommands::lowerBaseline()
 {
+    if (stepEditedText(PWTextAttributes::BaselineOffset, -CDDText::kBaselineStep))
+        return;
     eachSelected(QStringLiteral("LOWER_BASELINE"),
                  [this](CFTComponent *component) { m_canvas.edits().lowerBaselineForObject(component); });
 }
 
 void CACanvasAddressCommands::loosenKerning()
 {
+    if (stepEditedText(PWTextAttributes::Kerning, CDDText::kKerningStep))
+        return;
     eachSelected(QStringLiteral("LOOSEN_KERNING"),
                  [this](CFTComponent *component) { m_canvas.edits().loosenKerningForObject(component); });
 }
 
 void CACanvasAddressCommands::tightenKerning()
 {
+    if (stepEditedText(PWTextAttributes::Kerning, -CDDText::kKerningStep))
+        return;
     eachSelected(QStringLiteral("TIGHTEN_KERNING"),
                  [this](CFTComponent *component) { m_canvas.edits().tightenKerningForObject(component); });
 }

@@ -11,6 +11,7 @@
 #include "app/pictures/CCPictImageResolver.h"
 #include "kernel/address/CAddressFormatController.h"
 #include "kernel/address/CFTAAddressPanel.h"
+#include "kernel/address/CFTAAddressText.h"
 #include "kernel/base/CAEnvironment.h"
 #include "kernel/base/CDDArchive.h"
 #include "kernel/base/CDDArchiveKeys.h"
@@ -312,6 +313,10 @@ void CACanvasClipboard::capitalizeSelection()
     const CFTAView *view = edits().view();
     if (!view)
         return;
+    // What was typed into a text left open is a step of its own, before the capitals: the letters
+    // are then the text's own, not an edit's (which, under capitals, holds other letters than it
+    // shows).
+    m_canvas.endEditText();
     // The kinds capitals reach (getType).
     constexpr int kAddressTextKind = 7;
     const std::vector<CFTComponent *> selection = view->getSelComponents();
@@ -324,11 +329,14 @@ void CACanvasClipboard::capitalizeSelection()
         if (component->getClassID() == ciAddressPanel) {
             auto *panel = static_cast<CFTAAddressPanel *>(component);
             for (unsigned int i = 0; i < panel->addressComponentCount(); ++i) {
-                CFTComponent *field = panel->addressComponentAtIndex(i);
+                CFTAAddressText *field = panel->addressComponentAtIndex(i);
                 const CDDText *text = field ? field->GetText() : nullptr;
                 if (!text || text->isEmpty())
                     continue;
-                address.setStringForAddressPanel(text->getString().toUpper(), field->GetTextCategory(), panel, false);
+                // The field's own text: the comma the panel shows after it stays the panel's, and
+                // never reaches the person.
+                address.setStringForAddressPanel(field->personString().toUpper(), field->GetTextCategory(), panel,
+                                                 false);
             }
             address.setCapitalizedAddressPanel(true);
             key = QStringLiteral("SET_ADDRESS_UPPERCASE");

@@ -4,12 +4,18 @@
 #include "kernel/text/CFTACapitalsTyping.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QGraphicsScene>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPaintDevice>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <utility>
 
 CACanvasTextEditor::CACanvasTextEditor()
     : m_placeholder(new QTextDocument(this))
@@ -24,8 +30,10 @@ void CACanvasTextEditor::attach(QTextDocument *document, const QRectF &frame, do
 {
     m_attached = true;
     m_preedit.clear();
+    m_textChanged = false;
     m_foundPageSize = document ? document->pageSize() : QSizeF();
     setDocument(document);
+    m_textWatch = connect(document, &QTextDocument::contentsChanged, this, [this] { m_textChanged = true; });
     align(frame, rotation);
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
@@ -66,6 +74,7 @@ void CACanvasTextEditor::detach()
         m_preedit.clear();
     }
     m_attached = false;
+    disconnect(m_textWatch);
     clearFocus();
     setVisible(false);
     // The editor's widths (a composition's widest of all among them) are its own: the text is
@@ -135,15 +144,47 @@ bool CACanvasTextEditor::sceneEvent(QEvent *event)
         }
     }
     const bool handled = QGraphicsTextItem::sceneEvent(event);
-    // What came in shows in capitals before the screen is drawn again, where the text shows them.
-    if (m_attached)
-        if (auto *typing = document()->findChild<CFTACapitalsTyping *>(QString(), Qt::FindDirectChildrenOnly))
+    if (m_attached) {
+        // What came in shows in capitals before the screen is drawn again, where the text shows
+        // them; elsewhere what came in with a case of its own by style (a copy of capitals out of
+        // another program, a drag or a selection of such a text) takes that case in its letters, so
+        // that the text shows what it keeps. Both with the step that brought it.
+        if (auto *typing = document()->findChild<CFTACapitalsTyping *>(QString(), Qt::FindDirectChildrenOnly)) {
             typing->showTypedInCapitals();
+        } else if (std::exchange(m_textChanged, false)) {
+            // Looked at only when the text changed: most events (a move of the mouse) change nothing.
+            CFTACapitalsTyping::caseStylesToLetters(document(), true);
+            m_textChanged = false;
+        }
+    }
     return handled;
+}
+
+bool CACanvasTextEditor::copyShownCapitals(bool cut)
+{
+    QTextCursor cursor = textCursor();
+    if (!m_attached || !cursor.hasSelection()
+        || !document()->findChild<CFTACapitalsTyping *>(QString(), Qt::FindDirectChildrenOnly))
+        return false;
+    // The capitals shown, as plain letters: a copy carries no style that shows them, which
+    // another text would show and not keep.
+    const QTextDocumentFragment shown = CFTACapitalsTyping::shownFragment(cursor.selection());
+    auto *data = new QMimeData;
+    data->setText(shown.toPlainText());
+    data->setHtml(shown.toHtml());
+    QGuiApplication::clipboard()->setMimeData(data);
+    if (cut) {
+        cursor.removeSelectedText();
+        setTextCursor(cursor);
+    }
+    return true;
 }
 
 void CACanvasTextEditor::keyPressEvent(QKeyEvent *event)
 {
+    if ((event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut))
+        && copyShownCapitals(event->matches(QKeySequence::Cut)))
+        return;
     if (event->key() == Qt::Key_Escape) {
         Q_EMIT endEditingRequested(NoMovement);
         return;

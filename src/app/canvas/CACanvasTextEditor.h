@@ -44,10 +44,17 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    // Copy and Cut out of a text typed under capitals: the capitals shown go to the clipboard.
+    // False where the editor's own copy serves.
+    bool copyShownCapitals(bool cut);
+
     QTextDocument *m_placeholder;
     QString m_preedit;
     bool m_addressMode = false;
     bool m_attached = false;
+    // The edited text changed since it was last looked at for case styles that came in.
+    QMetaObject::Connection m_textWatch;
+    bool m_textChanged = false;
     // The edited document's layout width when the editor took it.
     QSizeF m_foundPageSize;
 };

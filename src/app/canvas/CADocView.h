@@ -13,6 +13,7 @@
 #include <QTextCharFormat>
 
 #include <memory>
+#include <optional>
 
 class CACanvasAddressCommands;
 class CACanvasAddressEdits;
@@ -84,6 +85,20 @@ public:
     void startEditTextAt(const QPointF &documentPoint);
     // Ends editing; answers whether something was being edited.
     bool endEditText(int movement = 0);
+    // Where an edit stood: the object, the text typed into (a field of a panel), the selection.
+    struct TypingPlace
+    {
+        CFTComponent *operated = nullptr;
+        CFTComponent *typed = nullptr;
+        int anchor = 0;
+        int position = 0;
+    };
+    // Ends the edit as leaving it does (the typing a step, the person told) and answers where it
+    // stood, so that what is written meanwhile is what leaving and writing would write; none
+    // without an edit.
+    std::optional<TypingPlace> leaveTyping();
+    // Typing goes on where it was left, the same characters selected.
+    void resumeTyping(const TypingPlace &place);
     // While set, edits of a text are not written back into the document's person.
     void beginUpdatePerson() { m_personUpdating = true; }
     void endUpdatePerson() { m_personUpdating = false; }

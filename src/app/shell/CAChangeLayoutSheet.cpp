@@ -1,11 +1,14 @@
 #include "app/shell/CAChangeLayoutSheet.h"
 
 #include "kernel/merge/CADocument.h"
+#include "app/canvas/CACanvasTextEditor.h"
+#include "app/canvas/CADocView.h"
 #include "app/printing/CASheetController.h"
 #include "app/shell/CADocumentController.h"
 #include "app/shell/CADocumentManager.h"
 #include "app/shell/CAMainWindowController.h"
 #include "app/shell/CAOpenDocument.h"
+#include "kernel/text/CFTACapitalsTyping.h"
 #include "platform/PWBundle.h"
 #include "platform/PWUndoManager.h"
 
@@ -63,6 +66,15 @@ CAMainWindowController::Command undoCommand(bool redo)
                 PWUndoManager *undo = window.document() ? window.document()->undoManager() : nullptr;
                 if (!undo)
                     return;
+                // A text typed in place under capitals is left first, its typing a step of its
+                // own: what the step gives back never lands in that edit, which holds the
+                // characters typed and would take the capitals as typed. Other edits stay open,
+                // as they always did.
+                CADocView *canvas = window.docView();
+                if (canvas && canvas->isEditingText()
+                    && canvas->fieldEditor()->document()->findChild<CFTACapitalsTyping *>(
+                        QString(), Qt::FindDirectChildrenOnly))
+                    canvas->endEditText();
                 if (redo)
                     undo->redo();
                 else

@@ -595,14 +595,23 @@ void CAMainWindowController::performAction(const QString &action, QAction *sende
             command->perform(*this, sender);
         return;
     }
+    if (action == QLatin1String("saveDocument") || action == QLatin1String("saveDocumentAs")
+        || action == QLatin1String("saveDocumentTo")) {
+        // A save while typing writes what leaving the edit and saving would, and typing goes on
+        // where it was.
+        const std::optional<CADocView::TypingPlace> typing = m_docView->leaveTyping();
+        if (action == QLatin1String("saveDocument"))
+            m_manager.saveDocument(m_record);
+        else if (action == QLatin1String("saveDocumentAs"))
+            m_manager.saveDocumentAs(m_record);
+        else
+            m_manager.saveDocumentTo(m_record);
+        if (typing && m_docView)
+            m_docView->resumeTyping(*typing);
+        return;
+    }
     if (action == QLatin1String("performClose"))
         close();
-    else if (action == QLatin1String("saveDocument"))
-        m_manager.saveDocument(m_record);
-    else if (action == QLatin1String("saveDocumentAs"))
-        m_manager.saveDocumentAs(m_record);
-    else if (action == QLatin1String("saveDocumentTo"))
-        m_manager.saveDocumentTo(m_record);
     else if (action == QLatin1String("revertDocumentToSaved"))
         m_manager.revertDocumentToSaved(m_record);
     else if (action == QLatin1String("selectMode"))

@@ -545,10 +545,18 @@ void CFTAAddressPanel::SetString(bool toFrom, textCategory category, addressType
     if (toFrom != m_bToFrom)
         return;
     const textCategory key = linkCategory == tcNone ? category : linkCategory;
-    bool filled = false;
+    // The fields are known before any is filled: whoever hears of a filled text (the person it
+    // reaches, the panels the person fills again) walks this panel's fields too, and a walk that
+    // shared the panel's enumeration would come back to the fields already filled.
+    std::vector<CFTAAddressText *> fields;
     initEnumerator();
-    while (CFTAAddressText *field = getNextAddressComponent(key, false)) {
-        filled = true;
+    while (CFTAAddressText *field = getNextAddressComponent(key, false))
+        fields.push_back(field);
+    const bool filled = !fields.empty();
+    for (CFTAAddressText *field : fields) {
+        // A field the fill of another took away is not written.
+        if (indexOf(field) < 0)
+            continue;
         CDDString value = text;
         // A person's text takes the comma of the field's format (which the print filter takes off
         // again where nothing follows it), as the window shows it; the text the user typed into the

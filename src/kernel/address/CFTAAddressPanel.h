@@ -224,6 +224,8 @@ public:
     void startEditText(QObject *view, QObject *editor, double x, double y) override;
     // Backtab's counterpart of startEditText(view, editor): the field before the focused one.
     void startEditPreviousText(QObject *view, QObject *editor);
+    // Typing into the given field of this panel again, where an edit of it ended.
+    void startEditField(QObject *view, QObject *editor, CFTAAddressText *field);
     CFTComponent *endEditText(QObject *editor) override;
     void ExpandByText() override;
     void NeedAutoExpand() override { m_bNeedAutoExpand = true; }

@@ -137,6 +137,20 @@ void CFTAAddressPanel::startEditPreviousText(QObject *view, QObject *editor)
     startEditNeighbour(view, editor, true);
 }
 
+void CFTAAddressPanel::startEditField(QObject *view, QObject *editor, CFTAAddressText *field)
+{
+    if (indexOf(field) < 0)
+        return;
+    layOutForEditing();
+    if (mCurrentText && mCurrentText != field && mCurrentText->isEditing())
+        mCurrentText->endEditText(editor);
+    mCurrentText = field;
+    field->startEditText(view, editor);
+    field->watchPunctuationWhileTyping();
+    m_bEditing = true;
+    layOutForEditing();
+}
+
 // Tab and Backtab: the enterable field after (before) the focused field's leaf in reading order,
 // going round the panel; without a focused field, the first (last) one.
 void CFTAAddressPanel::startEditNeighbour(QObject *view, QObject *editor, bool backward)

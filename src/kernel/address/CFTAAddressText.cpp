@@ -365,8 +365,8 @@ void CFTAAddressText::showOwnString()
 
 void CFTAAddressText::replaceShownString(const CDDString &shown)
 {
-    // The text is replaced piece by piece, and each piece is heard of: meanwhile the field's own
-    // text is the one it had.
+    // Whoever hears of the new text reads the field back before the replacement is over:
+    // meanwhile the field's own text is the one kept for it.
     m_bReplacingShown = true;
     CFTAText::SetString(shown);
     m_bReplacingShown = false;

@@ -2,6 +2,7 @@
 
 #include "kernel/document/CFTAViewObserver.h"
 #include "kernel/address/CFTAAddressPanel.h"
+#include "kernel/address/CFTAAddressText.h"
 #include "kernel/base/FTClassID.h"
 #include "kernel/component/FTComponentFactory.h"
 #include "kernel/render/CDDDrawer.h"
@@ -267,6 +268,21 @@ void CFTAView::startEditPreviousText(QObject *view, QObject *editor)
         return;
     }
     panel->startEditPreviousText(view, editor);
+    markTextEditing();
+    addInvalObject(m_pOperObject);
+}
+
+void CFTAView::resumeEditText(QObject *view, QObject *editor, CFTComponent *component, CFTComponent *typed)
+{
+    if (!component)
+        return;
+    m_pOperObject = component;
+    m_operMode = operTextEdit;
+    auto *field = dynamic_cast<CFTAAddressText *>(typed);
+    if (component->getClassID() == ciAddressPanel && field && typed != component)
+        static_cast<CFTAAddressPanel *>(component)->startEditField(view, editor, field);
+    else
+        component->startEditText(view, editor);
     markTextEditing();
     addInvalObject(m_pOperObject);
 }

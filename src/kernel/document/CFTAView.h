@@ -87,6 +87,9 @@ public:
     void startEditText(QObject *view, QObject *editor, double x, double y);
     // Backtab in an address panel: its field before the edited one; other objects start again.
     void startEditPreviousText(QObject *view, QObject *editor);
+    // The same text typed into again where an edit left it: the object, and in an address panel
+    // the field that was typed into (shown or not), not the next one.
+    void resumeEditText(QObject *view, QObject *editor, CFTComponent *component, CFTComponent *typed);
     // False without an edited object that is editing.
     bool endEditText(void *editor) override;
 

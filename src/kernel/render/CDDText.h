@@ -193,6 +193,12 @@ public:
     void setKerning(float kerning);
     void loosenKerning();
     void tightenKerning();
+    // The steps of raiseBaseline/lowerBaseline and loosenKerning/tightenKerning, in points.
+    static constexpr double kBaselineStep = 0.1;
+    static constexpr double kKerningStep = 0.1;
+    // A style's attribute (PWTextAttributes::Kerning, BaselineOffset) stepped as those step a whole
+    // text, in a text laid out in the document given: what a field being typed in takes.
+    static void stepAttribute(QTextCharFormat &format, int attribute, double step, const QTextDocument *document);
     void setTextColor(const CDDColor &color);
     void getTextColor(CDDColor &color) const;
     void setBackColor(const CDDColor *color);

@@ -232,19 +232,23 @@ void CDDText::setBaseline(float baseline)
     });
 }
 
+void CDDText::stepAttribute(QTextCharFormat &format, int attribute, double step, const QTextDocument *document)
+{
+    format.setProperty(attribute, stepped(format, attribute, step));
+    textruns::applyLayoutExtras(&format, document);
+}
+
 void CDDText::raiseBaseline()
 {
     changeRuns([this](QTextCharFormat &format) {
-        format.setProperty(PWTextAttributes::BaselineOffset, stepped(format, PWTextAttributes::BaselineOffset, 0.1));
-        textruns::applyLayoutExtras(&format, m_contents.get());
+        stepAttribute(format, PWTextAttributes::BaselineOffset, kBaselineStep, m_contents.get());
     });
 }
 
 void CDDText::lowerBaseline()
 {
     changeRuns([this](QTextCharFormat &format) {
-        format.setProperty(PWTextAttributes::BaselineOffset, stepped(format, PWTextAttributes::BaselineOffset, -0.1));
-        textruns::applyLayoutExtras(&format, m_contents.get());
+        stepAttribute(format, PWTextAttributes::BaselineOffset, -kBaselineStep, m_contents.get());
     });
 }
 
@@ -259,16 +263,14 @@ void CDDText::setKerning(float kerning)
 void CDDText::loosenKerning()
 {
     changeRuns([this](QTextCharFormat &format) {
-        format.setProperty(PWTextAttributes::Kerning, stepped(format, PWTextAttributes::Kerning, 0.1));
-        textruns::applyLayoutExtras(&format, m_contents.get());
+        stepAttribute(format, PWTextAttributes::Kerning, kKerningStep, m_contents.get());
     });
 }
 
 void CDDText::tightenKerning()
 {
     changeRuns([this](QTextCharFormat &format) {
-        format.setProperty(PWTextAttributes::Kerning, stepped(format, PWTextAttributes::Kerning, -0.1));
-        textruns::applyLayoutExtras(&format, m_contents.get());
+        stepAttribute(format, PWTextAttributes::Kerning, -kKerningStep, m_contents.get());
     });
 }
 

@@ -1,8 +1,10 @@
 #include "kernel/text/CFTACapitalsTyping.h"
 
+#include <QFont>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 
 #include <vector>
@@ -191,6 +193,92 @@ void CFTACapitalsTyping::removeEditStyle(QTextCharFormat &format)
 {
     format.clearProperty(kTypedUnderCapitals);
     format.clearProperty(QTextFormat::FontCapitalization);
+}
+
+QTextDocumentFragment CFTACapitalsTyping::shownFragment(const QTextDocumentFragment &typed)
+{
+    QTextDocument shown;
+    QTextCursor(&shown).insertFragment(typed);
+    settle(&shown);
+    return QTextDocumentFragment(&shown);
+}
+
+namespace {
+
+// The letters of a run (length letters from start within its paragraph) as its case style shows
+// them, letter for letter; the letters as they are for a style that letters cannot show (small
+// capitals), which only goes.
+QString lettersInCase(const QString &paragraph, int start, int length, const QVariant &capitalization)
+{
+    QString shown = paragraph.mid(start, length);
+    switch (QFont::Capitalization(capitalization.toInt())) {
+    case QFont::AllUppercase:
+        return CFTACapitalsTyping::inCapitals(shown);
+    case QFont::AllLowercase:
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (!shown.at(i).isSurrogate())
+                shown[i] = shown.at(i).toLower();
+        return shown;
+    case QFont::Capitalize: {
+        // The first letter of each word, where the paragraph's words begin, as the style draws it.
+        QTextBoundaryFinder words(QTextBoundaryFinder::Word, paragraph);
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            words.setPosition(int(start + i));
+            if (!shown.at(i).isSurrogate() && words.isAtBoundary()
+                && words.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem))
+                shown[i] = shown.at(i).toUpper();
+        }
+        return shown;
+    }
+    case QFont::MixedCase:
+    case QFont::SmallCaps:
+        break;
+    }
+    return shown;
+}
+
+} // namespace
+
+bool CFTACapitalsTyping::caseStylesToLetters(QTextDocument *document, bool joinLastStep)
+{
+    if (!document)
+        return false;
+    std::vector<Run> styled;
+    for (const Run &run : runsOf(document))
+        if (run.format.hasProperty(QTextFormat::FontCapitalization))
+            styled.push_back(run);
+    if (styled.empty())
+        return false;
+    const auto rewrite = [&styled, document, joinLastStep] {
+        QTextCursor cursor(document);
+        if (joinLastStep)
+            cursor.joinPreviousEditBlock();
+        else
+            cursor.beginEditBlock();
+        for (const Run &run : styled) {
+            QTextCharFormat own = run.format;
+            own.clearProperty(QTextFormat::FontCapitalization);
+            const QTextBlock block = document->findBlock(run.position);
+            const QString letters = block.text().mid(run.position - block.position(), run.length);
+            const QString shown = lettersInCase(block.text(), run.position - block.position(), run.length,
+                                                run.format.property(QTextFormat::FontCapitalization));
+            cursor.setPosition(run.position);
+            cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+            // The same number of letters: every later run stays where it is.
+            if (shown != letters && shown.size() == letters.size())
+                cursor.insertText(shown, own);
+            else
+                cursor.setCharFormat(own);
+        }
+        cursor.endEditBlock();
+    };
+    if (joinLastStep) {
+        rewrite();
+    } else {
+        const OutsideHistory outside(document);
+        rewrite();
+    }
+    return true;
 }
 
 QString CFTACapitalsTyping::inCapitals(const QString &text)

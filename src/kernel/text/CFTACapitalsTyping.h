@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTextCharFormat>
+#include <QTextDocumentFragment>
 
 class QTextDocument;
 
@@ -46,6 +47,15 @@ public:
     static void settle(QTextDocument *document);
     // A style without what the edit gave it (no text of a design has capitals by its style).
     static void removeEditStyle(QTextCharFormat &format);
+    // The part of a document under this edit as the text shows it: its letters in capitals, without
+    // the edit's style (what a copy out of it carries, as a copy of capitals did).
+    static QTextDocumentFragment shownFragment(const QTextDocumentFragment &typed);
+    // Runs that came into a text with a case of their own by style (a copy from elsewhere in all
+    // capitals, say) take that case in their letters, letter for letter, and lose the style: a text
+    // shows, prints and saves the same letters. As part of the last step of the document's history
+    // when asked (an editor's paste taken back and put again with it), else outside it. False when
+    // no run had such a style.
+    static bool caseStylesToLetters(QTextDocument *document, bool joinLastStep);
 
 private:
     void scheduleStyling();

@@ -155,6 +155,8 @@ protected:
     // typed, those under "Typed Text" (or, read so, under "Text Storage 2" in place of the
     // capitals).
     void storeText(const CDDArchive &archive);
+    // The text as shown, with the characters kept as typed beside it.
+    void storeText(const CDDArchive &archive, const CDDText &shown, const TypedCharacters &kept) const;
     // Takes "Typed Text" when it is what the text read shows in capitals.
     void readTypedCharacters(const CDDArchive &archive);
 
@@ -191,6 +193,8 @@ private:
     // An edit in place of a text shown in capitals works on the characters typed (CFTACapitalsTyping).
     void beginCapitalsTyping();
     void finishCapitalsTyping();
+    // What the text keeps as typed once an edit that began on before leaves typed.
+    TypedCharacters typedCharactersLeft(const QString &before, const QString &typed) const;
     QPointer<CFTACapitalsTyping> m_capitalsTyping;
     TypedCharacters m_typedBeforeEdit;
     // Each character replaced by the one at its place in letters (as long as the text), each run

@@ -110,6 +110,16 @@ void CFTAText::beginCapitalsTyping()
     m_capitalsTyping = new CFTACapitalsTyping(mText.getContents(), lettersBeneathCapitals());
 }
 
+CFTAText::TypedCharacters CFTAText::typedCharactersLeft(const QString &before, const QString &typed) const
+{
+    // Nothing typed: the text keeps what it knew.
+    if (typed == before)
+        return m_typedBeforeEdit;
+    if (typed.isEmpty())
+        return {};
+    return {typed, m_typedBeforeEdit.typed && m_typedBeforeEdit.storedAsTyped};
+}
+
 void CFTAText::finishCapitalsTyping()
 {
     CFTACapitalsTyping *const typing = m_capitalsTyping.data();
@@ -119,16 +129,7 @@ void CFTAText::finishCapitalsTyping()
     const QString before = typing->typedAtStart();
     const QString typed = typing->finish();
     delete typing;
-    if (typed == before) {
-        // Nothing typed: the text keeps what it knew.
-        restoreTypedCharacters(m_typedBeforeEdit);
-    } else if (typed.isEmpty()) {
-        m_typedText.reset();
-        m_bTypedStoredAsText = false;
-    } else {
-        m_typedText = typed;
-        m_bTypedStoredAsText = m_typedBeforeEdit.typed && m_typedBeforeEdit.storedAsTyped;
-    }
+    restoreTypedCharacters(typedCharactersLeft(before, typed));
     NeedAutoExpand();
 }
 
@@ -172,32 +173,38 @@ void CFTAText::readTypedCharacters(const CDDArchive &archive)
 
 void CFTAText::storeText(const CDDArchive &archive)
 {
-    if (m_capitalsTyping) {
-        // Saved while typed into: as the edit would leave it.
-        CDDText shown;
-        shown.copy(&mText);
-        const QString typed = CFTACapitalsTyping::textOf(shown.getContents());
-        CFTACapitalsTyping::settle(shown.getContents());
+    if (!m_capitalsTyping) {
+        storeText(archive, mText, typedCharacters());
+        return;
+    }
+    // Saved while typed into: as the end of the edit would leave it, whatever was typed (capitals
+    // too, which the text shows as they are).
+    CDDText shown;
+    shown.copy(&mText);
+    const QString typed = CFTACapitalsTyping::textOf(shown.getContents());
+    CFTACapitalsTyping::settle(shown.getContents());
+    storeText(archive, shown, typedCharactersLeft(m_capitalsTyping->typedAtStart(), typed));
+}
+
+void CFTAText::storeText(const CDDArchive &archive, const CDDText &shown, const TypedCharacters &kept) const
+{
+    const bool typedShown =
+        kept.typed && (int(_representation) & orCapitals) != 0 && shown.getString() == inCapitals(*kept.typed);
+    if (!typedShown) {
         archiveSetText(archive, key_TextStorage2, shown);
-        if (!typed.isEmpty() && typed != shown.getString())
-            archive.SetData(key_TypedText, CDDString(typed));
         return;
     }
-    if (!typedStillShown()) {
-        archiveSetText(archive, key_TextStorage2, mText);
+    if (!kept.storedAsTyped) {
+        archiveSetText(archive, key_TextStorage2, shown);
+        archive.SetData(key_TypedText, CDDString(*kept.typed));
         return;
     }
-    if (!m_bTypedStoredAsText) {
-        archiveSetText(archive, key_TextStorage2, mText);
-        archive.SetData(key_TypedText, CDDString(*m_typedText));
-        return;
-    }
-    const PWAttributedString shown = mText.getAttributedString();
+    const PWAttributedString letters = shown.getAttributedString();
     PWAttributedString typed;
-    for (const PWAttributedString::Run &run : shown.runs())
-        typed.append(m_typedText->mid(run.start, run.length), run.charFormat, run.blockFormat);
+    for (const PWAttributedString::Run &run : letters.runs())
+        typed.append(kept.typed->mid(run.start, run.length), run.charFormat, run.blockFormat);
     CDDText stored;
-    stored.copy(&mText);
+    stored.copy(&shown);
     stored.setAttributedString(typed);
     archiveSetText(archive, key_TextStorage2, stored);
 }

@@ -1,18 +1,25 @@
 // Typing in place while a text shows capitals, as a user does it: random runs of steps (capitals
 // ticked and unticked in the inspector, characters typed, deleted and pasted at places the arrow
-// keys reach, Format > Font > Bigger, Edit > Undo and Redo of each) on a plain text, on an address field typed into with no
-// person chosen, and on a field filled from a person. After each step the text shows the
-// characters a plain model of the typing holds (in capitals while they are ticked), the design's
-// person holds them too (never the capitals; a panel typed into with no person at all makes one), and a save writes them beside the capitals. At the
-// end every step undone gives back the first save's bytes (persons included) and every step
-// redone the last one's; the design saved and opened again, unticked, shows the model's letters.
+// keys reach, Format > Font > Bigger, Edit > Capitalize, a word copied with Ctrl+C and pasted with
+// Ctrl+V into a text of its own that never shows capitals, a save with Ctrl+S while typing, every
+// item of the Edit and Format menus that can act, Edit > Undo and Redo of each) on a plain text, on
+// an address field typed into with no person chosen, and on a field filled from a person. Every
+// command is watched by a deadline that names it. After each step the text shows the characters a
+// plain model of the typing holds (in capitals while they are ticked), the design's person holds
+// them too (never the capitals; a panel typed into with no person at all makes one), and a save
+// writes them beside the capitals; the other text shows the plain letters it was given and saves
+// them; undo then redo of a paste gives the same bytes; a save while typing writes the bytes that
+// leaving the edit and saving writes, and typing goes on where it was. At the end every step undone
+// gives back the first save's bytes (persons included) and every step redone the last one's; the
+// design saved and opened again, unticked, shows the model's letters.
 #include "app/shell/CAActionRouter.h"
 #include "kernel/address/FTPersonFields.h"
+#include "app/canvas/CACanvasTextEditor.h"
 #include "kernel/base/CDDArchive.h"
 #include "kernel/render/CDDArchiveText.h"
 #include "kernel/render/CDDText.h"
+#include "platform/PWPasteboardTypes.h"
 #include "platform/PWPerson.h"
-#include "platform/PWVCardReader.h"
 
 #include "../inspector/PanesWindowFixture.h"
 
@@ -20,8 +27,14 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
 
+#include <array>
 #include <random>
+
+#include "StepDeadline.h"
 
 namespace {
 
@@ -79,6 +92,73 @@ protected:
         return nullptr;
     }
     QString shown() const { return typedText()->GetText()->getString(); }
+    // Whether any run of the text shows a case by its style, which no file keeps.
+    static bool showsCaseByStyle(const CFTComponent *text)
+    {
+        const QTextDocument *document = const_cast<CFTComponent *>(text)->GetText()->getContents();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().hasProperty(QTextFormat::FontCapitalization))
+                    return true;
+        return false;
+    }
+    // A point of the text that no other object covers (a field grown under the other text, say),
+    // where a click reaches it; its centre when none is free.
+    QPoint reachablePointOf(const CFTComponent *text) const
+    {
+        const QRectF frame(text->GetOriginX(), text->GetOriginY(), text->GetSizeX(), text->GetSizeY());
+        for (double y = frame.center().y(); y > frame.top(); y -= 2.0) {
+            for (double x = frame.left() + 2.0; x < frame.right(); x += 2.0) {
+                bool covered = false;
+                for (const CFTComponent *component : canvas->ftView()->GetCurrentComponents()) {
+                    const auto *panel = dynamic_cast<const CFTAAddressPanel *>(component);
+                    if (component == text || (panel && panel->getAddressComponentWithTextCategory(tcCity) == text))
+                        continue;
+                    covered = covered
+                              || QRectF(component->GetOriginX(), component->GetOriginY(), component->GetSizeX(),
+                                        component->GetSizeY())
+                                     .contains(QPointF(x, y));
+                }
+                if (!covered)
+                    return canvas->geometry().widgetPoint(QPointF(x, y)).toPoint();
+            }
+        }
+        return pointOf(text);
+    }
+    // A text of its own that never shows capitals, made with the text tool where nothing is: what
+    // is copied out of the typed text is pasted there.
+    bool makeOther(const QString &letters)
+    {
+        const CFTADocument *design = canvas->document()->ftDocument();
+        const QRectF page(0.0, 0.0, design->getDocumentSizeX(0), design->getDocumentSizeY(0));
+        std::optional<QPointF> free;
+        for (double y = page.height() - 14.0; y > 8.0 && !free; y -= 4.0) {
+            for (double x = 6.0; x < page.width() && !free; x += 4.0) {
+                const QRectF room(x - 2.0, y - 2.0, 48.0, 18.0);
+                bool taken = !page.contains(room);
+                for (const CFTComponent *component : canvas->ftView()->GetCurrentComponents())
+                    taken = taken
+                            || QRectF(component->GetOriginX(), component->GetOriginY(), component->GetSizeX(),
+                                      component->GetSizeY())
+                                   .adjusted(-4.0, -4.0, 4.0, 4.0)
+                                   .intersects(room);
+                if (!taken)
+                    free = QPointF(x, y);
+            }
+        }
+        if (!free || !choose("textMode"))
+            return false;
+        const std::vector<CFTComponent *> before = canvas->ftView()->GetCurrentComponents();
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, canvas->geometry().widgetPoint(*free).toPoint());
+        if (!canvas->isEditingText())
+            return false;
+        QTest::keyClicks(canvas, letters);
+        click(nullptr);
+        for (CFTComponent *component : canvas->ftView()->GetCurrentComponents())
+            if (std::find(before.cbegin(), before.cend(), component) == before.cend())
+                other = component;
+        return other && other->GetText()->getString() == letters;
+    }
     // The city the design's recipient holds; null without a recipient.
     QString personCity() const
     {
@@ -90,13 +170,14 @@ protected:
 
     // The text opened for typing as a user opens it (a double click on a plain text, a click on the
     // selected panel's field), the caret put at the place given with the arrow keys.
-    bool openAt(qsizetype place)
+    bool openAt(qsizetype place, CFTComponent *text = nullptr)
     {
         if (canvas->isEditingText())
             click(nullptr);
-        const QPoint at = pointOf(typedText());
+        const bool plain = kind() == TypedInto::PlainText || (text && text == other);
+        const QPoint at = reachablePointOf(text ? text : typedText());
         for (int tries = 0; tries < 3 && !canvas->isEditingText(); ++tries) {
-            if (kind() == TypedInto::PlainText)
+            if (plain)
                 QTest::mouseDClick(canvas->viewport(), Qt::LeftButton, {}, at);
             else
                 QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
@@ -155,9 +236,13 @@ protected:
         if (kind() == TypedInto::EmptyField)
             return typedText() != nullptr;
         if (kind() == TypedInto::PersonField) {
-            canvas->document()->setCurrentPerson(PWVCardReader::personFromData(kCityCard).get(), true, true, true);
-            paint();
-            return typedText() != nullptr;
+            // The card copied in a contacts program, pasted with Edit > Paste.
+            auto *card = new QMimeData;
+            card->setData(PWPasteboardTypes::mimeTypeOf(PWPasteboardTypes::kVCard), kCityCard);
+            QGuiApplication::clipboard()->setMimeData(card);
+            if (!choose("paste"))
+                return false;
+            return typedText() != nullptr && shown().startsWith(u"Sankt Gallen"_s);
         }
         if (!openAt(0))
             return false;
@@ -179,10 +264,11 @@ protected:
         return ::testing::AssertionFailure() << "shows \"" << now.toStdString() << "\" for \""
                                              << expected.toStdString() << '"';
     }
-    // The characters a save holds for the typed text: beside the capitals, or as its text.
-    QString savedLetters(const QByteArray &saved) const
+    // The characters a save holds for each text of the category, in the order of the file: beside
+    // the capitals, or as its text.
+    static QStringList savedTexts(const QByteArray &saved, textCategory category)
     {
-        QString found;
+        QStringList found;
         std::function<void(const PWPlist &)> walk = [&](const PWPlist &value) {
             if (value.isArray()) {
                 for (const PWPlist &item : value.toArray())
@@ -191,15 +277,13 @@ protected:
             }
             if (!value.isDictionary())
                 return;
-            const QString category = value.value(u"Text Category"_s).toString();
-            const bool ours = category == QString::number(int(kind() == TypedInto::PlainText ? tcSimpleText : tcCity));
-            if (ours && found.isNull()) {
+            if (value.value(u"Text Category"_s).toString() == QString::number(int(category))) {
                 const PWPlist typed = value.value(u"Typed Text"_s);
                 CDDArchive archive(false);
                 archive.Attach(value);
                 CDDText stored;
                 archiveGetText(archive, u"Text Storage 2"_s, stored);
-                found = typed.isString() ? typed.toString() : stored.getString();
+                found << (typed.isString() ? typed.toString() : stored.getString());
                 return;
             }
             for (const PWPlist::Dictionary::Entry &entry : value.toDictionary())
@@ -207,6 +291,28 @@ protected:
         };
         walk(PWPlist::parse(saved).value_or(PWPlist()));
         return found;
+    }
+    // The characters a save holds for the typed text (the first text of its category).
+    QString savedLetters(const QByteArray &saved) const
+    {
+        return savedTexts(saved, kind() == TypedInto::PlainText ? tcSimpleText : tcCity).value(0);
+    }
+    // The save holds the model's letters for the typed text; a field's may have its panel's
+    // delimiter after them, as it shows it.
+    ::testing::AssertionResult savesModel(const QByteArray &saved, const QString &letters) const
+    {
+        const QString found = savedLetters(saved);
+        const auto *field = dynamic_cast<const CFTAAddressText *>(typedText());
+        if (found == letters || (field && found == letters + field->formatDelimiter()))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "saves \"" << found.toStdString() << "\" for \""
+                                             << letters.toStdString() << '"';
+    }
+    // Those of the other text (the last text of its own).
+    static QString savedOther(const QByteArray &saved)
+    {
+        const QStringList texts = savedTexts(saved, tcSimpleText);
+        return texts.isEmpty() ? QString() : texts.last();
     }
 
     PWUndoManager &undo() { return *canvas->document()->undoManager(); }
@@ -221,7 +327,28 @@ protected:
                 QTest::sendKeyEvent(QTest::Click, canvas, Qt::Key(c.toUpper().unicode()), QString(c), {});
         }
     }
+    // The command of a menu item chosen as a user chooses it, watched by a deadline that names it.
+    bool chooseWatched(const char *action, const std::string &name, int tag = 0)
+    {
+        QAction *item = menuItem(action, tag);
+        if (!item || !item->isEnabled())
+            return false;
+        pwtest::StepDeadline::run(name, [&] {
+            item->trigger();
+            paint();
+        });
+        return true;
+    }
+
+    CFTComponent *other = nullptr;
 };
+
+// Items of the Edit and Format menus the walk leaves out: they open windows of their own (a file,
+// colour or font chooser, the preferences, the format editor, the sheet of a pasted address), or
+// are the walk's own Undo and Redo.
+const QStringList kNotWalked = {u"undo"_s,          u"redo"_s,         u"orderFrontFontPanel"_s,
+                                u"orderFrontColorPanel"_s, u"preferences"_s, u"customAddressFormatEditor"_s,
+                                u"insertBackground"_s, u"changeDocumentBackgroundColor"_s, u"pasteAddress"_s};
 
 } // namespace
 
@@ -236,9 +363,15 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
     if (kind() == TypedInto::PlainText && shown() == QString(model).replace(u'\n', QChar::LineSeparator))
         model = shown();
     ASSERT_TRUE(showsModel(model, false));
+    QString otherModel = u"Other"_s;
+    ASSERT_TRUE(makeOther(otherModel));
+    savePath = path(u"while-typing.pwdc"_s);
     forgetHistory();
     const QByteArray first = bytes();
     const QString firstCity = personCity();
+    // The person hears of a field changed by a command once the field was typed into in place.
+    bool watched = kind() == TypedInto::TypedField;
+    QString personModel = kind() == TypedInto::PlainText ? QString() : personCity();
 
     std::mt19937 random(GetParam().seed);
     const auto pick = [&random](int below) { return int(random() % unsigned(below)); };
@@ -255,20 +388,36 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
         QString letters;
         bool capitals;
         int steps;
+        QString other;
+        QString person;
     };
     std::vector<State> done;
     std::vector<State> undone;
     bool capitals = false;
     int stepsTaken = 0;
     int steps = 0;
+    int walks = 0;
     QObject::connect(&undo(), &PWUndoManager::changeRecorded, [&steps] { ++steps; });
+    // Edit > Undo then Edit > Redo give the bytes of before them; the steps they record are theirs.
+    const auto undoAndRedoKeep = [&](const char *what) {
+        const QByteArray before = bytes();
+        const int recorded = steps;
+        ASSERT_TRUE(chooseWatched("undo", std::string("Edit > Undo after ") + what));
+        ASSERT_TRUE(chooseWatched("redo", std::string("Edit > Redo after ") + what));
+        EXPECT_EQ(shelltest::savedDifference(bytes(), before), QString()) << "undo then redo of " << what;
+        steps = recorded;
+    };
 
-    for (int round = 0; round < 24; ++round) {
-        const int what = round < 2 ? round % 2 : pick(9);
+    for (int round = 0; round < 30; ++round) {
+        // As the hang was met: capitals ticked, unticked, then Edit > Capitalize.
+        const int what = round < 3 ? std::array {0, 0, 9}[std::size_t(round)] : pick(13);
         const QString before = model;
         const bool capitalsBefore = capitals;
+        const QString otherBefore = otherModel;
+        const QString personBefore = personModel;
         steps = 0;
         std::string act;
+        bool recorded = true;
         if (what == 0 || (what == 1 && !capitals)) {
             act = "capitals ticked or unticked";
             ASSERT_TRUE(tickCapitals());
@@ -281,6 +430,8 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
             typeLetters(letters);
             click(nullptr);
             model.insert(place, letters);
+            personModel = model;
+            watched = true;
         } else if (what == 4 && model.size() > 2) {
             const qsizetype place = 1 + pick(int(model.size()));
             const qsizetype count = std::min<qsizetype>(place, 1 + pick(2));
@@ -290,6 +441,8 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
                 QTest::keyClick(canvas, Qt::Key_Backspace);
             click(nullptr);
             model.remove(place - count, count);
+            personModel = model;
+            watched = true;
         } else if (what == 5) {
             const qsizetype place = pick(int(model.size()) + 1);
             const QString letters = someLetters();
@@ -299,45 +452,135 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
             QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
             click(nullptr);
             model.insert(place, letters);
+            personModel = model;
+            watched = true;
+            undoAndRedoKeep("the paste");
         } else if (what == 8) {
             act = "font made bigger";
             selectItem();
-            ASSERT_TRUE(choose("increaseFontSize"));
+            ASSERT_TRUE(chooseWatched("increaseFontSize", "Format > Font > Bigger"));
+        } else if (what == 9) {
+            act = "Edit > Capitalize";
+            selectItem();
+            ASSERT_TRUE(chooseWatched("capitalizeSelection", act));
+            // A text shown in capitals shows them already; others take them as their letters, and
+            // a field typed into in place gives them to its person.
+            if (!capitals) {
+                model = model.toUpper();
+                if (watched)
+                    personModel = model;
+            }
+        } else if (what == 10 && !model.isEmpty()) {
+            const qsizetype from = pick(int(model.size()));
+            const qsizetype count = 1 + pick(int(std::min<qsizetype>(4, model.size() - from)));
+            const qsizetype place = pick(int(otherModel.size()) + 1);
+            act = "copied " + std::to_string(count) + " at " + std::to_string(from) + ", pasted into the other text at "
+                  + std::to_string(place);
+            ASSERT_TRUE(openAt(from));
+            watched = true;
+            for (qsizetype i = 0; i < count; ++i)
+                QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
+            click(nullptr);
+            const QString copied = capitals ? capitalsOf(model.mid(from, count)) : model.mid(from, count);
+            const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+            ASSERT_TRUE(clipboard);
+            EXPECT_EQ(clipboard->text(), QString(copied).replace(QChar::LineSeparator, u'\n'))
+                << "the copy holds the letters shown";
+            EXPECT_FALSE(clipboard->html().contains(u"text-transform"_s)) << "and no style that shows capitals";
+            ASSERT_TRUE(openAt(place, other));
+            QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
+            click(nullptr);
+            otherModel.insert(place, copied);
+            undoAndRedoKeep("the paste into the other text");
+        } else if (what == 11) {
+            const qsizetype place = pick(int(model.size()) + 1);
+            const QString letters = pick(2) ? someLetters() : QStringList {u"NASA HQ"_s, u"HQ"_s}.at(pick(2));
+            act = "typed \"" + letters.toStdString() + "\" at " + std::to_string(place) + " and saved while typing";
+            ASSERT_TRUE(openAt(place));
+            typeLetters(letters);
+            pwtest::StepDeadline::run("Ctrl+S while typing", [&] {
+                QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
+            });
+            const QByteArray whileTyping = pwtest::readFile(savePath);
+            model.insert(place, letters);
+            personModel = model;
+            watched = true;
+            EXPECT_TRUE(savesModel(whileTyping, model)) << "the save holds what was typed";
+            ASSERT_TRUE(canvas->isEditingText()) << "typing goes on after the save";
+            EXPECT_EQ(canvas->fieldEditor()->textCursor().position(), place + letters.size()) << "where it was";
+            click(nullptr);
+            QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
+            EXPECT_EQ(shelltest::savedDifference(pwtest::readFile(savePath), whileTyping), QString())
+                << "a save while typing writes what leaving the edit and saving writes";
+        } else if (what == 12 && walks < 2) {
+            act = "every Edit and Format item that can act, each undone";
+            ++walks;
+            recorded = false;
+            for (const CAMainMenu::Item &item : CAMainMenu::table()) {
+                const QString top = item.menu.section(u'/', 0, 0);
+                if ((top != u"Edit"_s && top != u"Format"_s) || item.action.isEmpty() || kNotWalked.contains(item.action))
+                    continue;
+                const std::string name = (item.menu + u" > "_s + item.title).toStdString() + " (round "
+                                         + std::to_string(round) + ")";
+                selectItem();
+                const QByteArray itemBefore = bytes();
+                steps = 0;
+                if (!chooseWatched(item.action.toLatin1().constData(), name, item.tag))
+                    continue;
+                if (steps == 0) {
+                    EXPECT_EQ(shelltest::savedDifference(bytes(), itemBefore), QString()) << name << " without a step";
+                    continue;
+                }
+                EXPECT_EQ(steps, 1) << name << " is one step";
+                const int taken = steps;
+                for (int i = 0; i < taken; ++i)
+                    ASSERT_TRUE(chooseWatched("undo", "Edit > Undo of " + name));
+                EXPECT_EQ(shelltest::savedDifference(bytes(), itemBefore), QString()) << name << " undone";
+            }
+            // What the walk took back waits to be put again: the model's own redo is gone.
+            undone.clear();
         } else if (what == 6 && !done.empty()) {
             act = "undone";
             const State last = done.back();
             done.pop_back();
             for (int i = 0; i < last.steps; ++i)
-                ASSERT_TRUE(controller->router().perform(u"undo"_s));
-            undone.push_back({model, capitals, last.steps});
+                ASSERT_TRUE(chooseWatched("undo", "Edit > Undo"));
+            undone.push_back({model, capitals, last.steps, otherModel, personModel});
             model = last.letters;
             capitals = last.capitals;
-            paint();
+            otherModel = last.other;
+            personModel = last.person;
         } else if (what == 7 && !undone.empty()) {
             act = "redone";
             const State next = undone.back();
             undone.pop_back();
             for (int i = 0; i < next.steps; ++i)
-                ASSERT_TRUE(controller->router().perform(u"redo"_s));
-            done.push_back({model, capitals, next.steps});
+                ASSERT_TRUE(chooseWatched("redo", "Edit > Redo"));
+            done.push_back({model, capitals, next.steps, otherModel, personModel});
             model = next.letters;
             capitals = next.capitals;
-            paint();
+            otherModel = next.other;
+            personModel = next.person;
         } else {
             continue;
         }
         SCOPED_TRACE("round " + std::to_string(round) + ": " + act);
         const bool restyled = what == 8;
-        if (act != "undone" && act != "redone" && !(restyled && steps == 0)) {
+        if (recorded && act != "undone" && act != "redone" && !(restyled && steps == 0)) {
             EXPECT_GT(steps, 0) << "the window recorded the step";
-            done.push_back({before, capitalsBefore, steps});
+            done.push_back({before, capitalsBefore, steps, otherBefore, personBefore});
             undone.clear();
             stepsTaken += steps;
         }
         ASSERT_TRUE(showsModel(model, capitals));
-        EXPECT_EQ(savedLetters(bytes()), model) << "a save holds the characters typed";
+        const QByteArray saved = bytes();
+        EXPECT_TRUE(savesModel(saved, model)) << "a save holds the characters typed";
+        EXPECT_EQ(other->GetText()->getString(), otherModel) << "the other text shows the letters it was given";
+        EXPECT_EQ(savedOther(saved), otherModel) << "and a save holds them";
+        EXPECT_FALSE(showsCaseByStyle(other)) << "it shows what it keeps";
         if (kind() != TypedInto::PlainText) {
-            EXPECT_EQ(personCity(), model) << "the person holds the characters typed";
+            EXPECT_EQ(personCity(), personModel) << "the person holds the characters typed";
         }
     }
     ASSERT_GT(stepsTaken, 5);
@@ -346,13 +589,13 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
     const QByteArray last = bytes();
     int back = 0;
     while (undo().canUndo()) {
-        ASSERT_TRUE(controller->router().perform(u"undo"_s));
+        ASSERT_TRUE(chooseWatched("undo", "Edit > Undo, all the way back"));
         ++back;
     }
     EXPECT_EQ(shelltest::savedDifference(bytes(), first), QString()) << "every step undone";
     EXPECT_EQ(personCity(), firstCity);
     for (int i = 0; i < back; ++i) {
-        ASSERT_TRUE(controller->router().perform(u"redo"_s));
+        ASSERT_TRUE(chooseWatched("redo", "Edit > Redo, all the way forward"));
     }
     EXPECT_EQ(shelltest::savedDifference(bytes(), last), QString()) << "every step redone";
 
@@ -371,7 +614,7 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
     }
     EXPECT_TRUE(showsModel(model, false)) << "opened again and unticked";
     if (kind() != TypedInto::PlainText) {
-        EXPECT_EQ(personCity(), model);
+        EXPECT_EQ(personCity(), personModel);
     }
 }
 

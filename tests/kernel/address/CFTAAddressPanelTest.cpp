@@ -2,19 +2,23 @@
 
 #include "AddressTestSupport.h"
 #include "RefusedFiles.h"
+#include "StepDeadline.h"
 
 #include "kernel/address/CFTAAddressPanelFiles.h"
 #include "kernel/address/CFTABarcode.h"
 #include "kernel/base/CDDArchiveKeys.h"
+#include "kernel/render/CDDText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -594,6 +598,48 @@ TEST(CFTAAddressPanelRulesTest, RepeatedCategoryInARowEndsTheSearch)
     addrtest::fill(panel, tcCity, u"Town"_s);
     EXPECT_EQ(panel.updateFormatRules(), 0);
     EXPECT_EQ(addrtest::text(panel, tcCity), u"Town"_s);
+}
+
+// Whoever hears of a field's new text may fill the panel again (a person that takes the text and
+// gives every field of the panel its own version of it, in capitals, say): the fill that made the
+// text still ends, having written each of its fields once, and they show what the listener gave.
+TEST(CFTAAddressPanelTest, AFillEndsWhenWhoeverHearsOfItFillsThePanelAgain)
+{
+    const std::unique_ptr<CAddressFormat> us = catalogueFormat(u"us"_s);
+    const std::unique_ptr<CAddressFormat> twice = handMadeFormat({{tcStreet, 0, 0}, {tcStreet, 1, 0}, {tcCity, 2, 0}});
+    for (const CAddressFormat *format : {us.get(), twice.get()}) {
+        CFTAAddressPanel panel(true, format, nullptr, false);
+        textCategory categories[32];
+        const int count = panel.GetContainTextCategories(categories, 32);
+        ASSERT_GE(count, 2);
+        std::map<textCategory, QString> person;
+        const auto fillAgain = [&panel, &person] {
+            for (const auto &[category, letters] : person)
+                fill(panel, category, letters.toUpper());
+        };
+        for (unsigned int i = 0; i < panel.addressComponentCount(); ++i) {
+            CFTAAddressText *heard = panel.addressComponentAtIndex(i);
+            QObject::connect(heard->GetText()->getContents(), &QTextDocument::contentsChanged,
+                             heard->GetText()->getContents(), [heard, &person, fillAgain] {
+                                 person[heard->GetTextCategory()] = heard->GetString().getData();
+                                 fillAgain();
+                             });
+        }
+        for (int i = 0; i < count; ++i) {
+            const textCategory category = categories[i];
+            if (category == tcBarcode)
+                continue;
+            const QString letters = u"Fill %1 once"_s.arg(int(category));
+            SCOPED_TRACE(letters.toStdString());
+            pwtest::StepDeadline::run(letters.toStdString(), [&] { fill(panel, category, letters); });
+            for (unsigned int j = 0; j < panel.addressComponentCount(); ++j) {
+                const CFTAAddressText *shown = panel.addressComponentAtIndex(j);
+                if (shown->GetTextCategory() == category) {
+                    EXPECT_EQ(shown->GetString().getData(), letters.toUpper());
+                }
+            }
+        }
+    }
 }
 
 } // namespace

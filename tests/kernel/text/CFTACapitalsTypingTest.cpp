@@ -7,6 +7,7 @@
 #include "kernel/text/CFTAText.h"
 
 #include "TextTestSupport.h"
+#include "kernel/base/CDDArchive.h"
 #include "kernel/render/CDDText.h"
 #include "kernel/text/CFTACapitalsTyping.h"
 
@@ -14,6 +15,10 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextDocument>
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +63,15 @@ std::unique_ptr<CFTAText> styledText()
     bold.setFontWeight(QFont::Bold);
     cursor.mergeCharFormat(bold);
     return text;
+}
+
+// The text as a save writes it.
+QByteArray savedText(CFTAText &text)
+{
+    CDDArchive archive(true);
+    archive.SetClassID(text.getClassID());
+    text.Serialize(archive, nullptr);
+    return archive.getDict().toXml();
 }
 
 } // namespace
@@ -125,7 +139,9 @@ TEST(CFTACapitalsTypingTest, RandomEditsUnderCapitalsKeepTheCharactersTypedAndEa
             typing->showTypedInCapitals();
             ASSERT_EQ(text->GetText()->getString(), model) << "the editor works on the characters typed";
         }
+        const QByteArray whileTyped = savedText(*text);
         text->endEditText(nullptr);
+        EXPECT_EQ(savedText(*text), whileTyped) << "a save while typing writes what the end of the edit leaves";
         EXPECT_EQ(text->GetText()->getString(), capitalsOfEach(model));
         EXPECT_EQ(text->typedString(), model);
         // Measured as the same text made afresh.
@@ -192,4 +208,139 @@ TEST(CFTACapitalsTypingTest, TypedIntoCapitalsOnlyTheRestUnticksAsBefore)
     EXPECT_EQ(text->GetText()->getString(), capitalsOfEach(unticked + u" xY"_s));
     text->setRepresentationType(objectRepType(0), true);
     EXPECT_EQ(text->GetText()->getString(), unticked + u" xY"_s);
+}
+
+// Whatever replaces the text while it is typed into, capitals among it, a save meanwhile writes
+// what the end of the edit leaves, and the text saved, read back and unticked shows what was typed:
+// over a text known as typed, over a file's capitals with nothing known beneath them, and over
+// an empty text.
+TEST(CFTACapitalsTypingTest, ASaveWhileTypingWritesWhatTheEndOfTheEditLeaves)
+{
+    const QStringList typedTexts = {u"NASA HQ"_s, u"HQ"_s, u"McKee iPhone\nABC deF"_s, u"mckee"_s, u"\u00DF ij"_s, QString()};
+    for (int start = 0; start < 3; ++start) {
+        for (const QString &typed : typedTexts) {
+            SCOPED_TRACE("start " + std::to_string(start) + ", typed \"" + typed.toStdString() + '"');
+            std::unique_ptr<CFTAText> text = styledText();
+            if (start == 2)
+                text->SetString(CDDString());
+            text->setRepresentationType(objectRepType(orCapitals), true);
+            if (start == 1)
+                text->restoreTypedCharacters({});
+            text->startEditText(nullptr, nullptr);
+            QTextCursor cursor(text->GetText()->getContents());
+            cursor.select(QTextCursor::Document);
+            cursor.insertText(typed);
+            const QByteArray whileTyped = savedText(*text);
+            text->endEditText(nullptr);
+            EXPECT_EQ(savedText(*text), whileTyped);
+
+            CDDArchive archive(false);
+            archive.Attach(*PWPlist::parse(whileTyped));
+            std::unique_ptr<CFTComponent> read = CFTComponent::CreateFromArchive(archive, nullptr, nullptr);
+            ASSERT_TRUE(read);
+            read->setRepresentationType(objectRepType(0), true);
+            EXPECT_EQ(read->GetText()->getString(), typed) << "read back and unticked";
+        }
+    }
+}
+
+namespace {
+
+// The document drawn as a window draws it.
+QImage drawn(QTextDocument &document)
+{
+    document.setTextWidth(400);
+    QImage image(420, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    document.drawContents(&painter);
+    return image;
+}
+
+bool anyCaseStyle(const QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().hasProperty(QTextFormat::FontCapitalization))
+                return true;
+    return false;
+}
+
+} // namespace
+
+// Text that comes in with a case of its own by style (as other programs copy it) takes that case in
+// its letters: drawn the same before and after (kerning aside, which Qt leaves out between the
+// letters it changes), with no such style left, so that the text keeps what it shows. Small
+// capitals, which letters cannot show, lose their style only.
+TEST(CFTACapitalsTypingTest, CaseStylesThatCameInBecomeTheLettersTheyShow)
+{
+    const QList<QFont::Capitalization> cases = {QFont::AllUppercase, QFont::AllLowercase, QFont::Capitalize};
+    const QStringList samples = {u"McKee iPhone"_s, u"deF-ghi jKL"_s, u"\u00e9t\u00e9 \u00fcber"_s,
+                                 u"o'neil WAVE Te"_s, u"x1y 2b"_s};
+    QFont font(u"DejaVu Sans"_s, 14);
+    font.setKerning(false);
+    for (const QFont::Capitalization capitalization : cases) {
+        for (const QString &sample : samples) {
+            // Begun mid-word, where the paragraph's words begin is what counts.
+            for (const QString &before : {u"Plain "_s, u"Pl"_s}) {
+                SCOPED_TRACE(std::to_string(int(capitalization)) + ' ' + (before + sample).toStdString());
+                QTextDocument document;
+                document.setDefaultFont(font);
+                QTextCursor cursor(&document);
+                cursor.insertText(before);
+                QTextCharFormat own;
+                own.setFontCapitalization(capitalization);
+                own.setFontPointSize(18);
+                own.setForeground(QColor(0xc0, 0x30, 0x20));
+                cursor.insertText(sample, own);
+                cursor.insertText(u" end"_s, QTextCharFormat());
+                const QImage shown = drawn(document);
+                EXPECT_TRUE(CFTACapitalsTyping::caseStylesToLetters(&document, false));
+                EXPECT_FALSE(anyCaseStyle(document));
+                EXPECT_EQ(drawn(document), shown) << qPrintable(document.toPlainText());
+                EXPECT_FALSE(CFTACapitalsTyping::caseStylesToLetters(&document, false)) << "nothing left to change";
+            }
+        }
+    }
+    // As a copy of capitals out of another program comes, and small capitals.
+    QTextDocument copied;
+    copied.setDefaultFont(font);
+    QTextCursor(&copied).insertFragment(QTextDocumentFragment::fromHtml(
+        u"<span style=\"text-transform:uppercase\">McKee</span> <span style=\"font-variant:small-caps\">Ann</span>"_s));
+    ASSERT_TRUE(anyCaseStyle(copied));
+    EXPECT_TRUE(CFTACapitalsTyping::caseStylesToLetters(&copied, false));
+    EXPECT_FALSE(anyCaseStyle(copied));
+    EXPECT_EQ(copied.toPlainText(), u"MCKEE Ann"_s);
+}
+
+// A copy out of a text typed into under capitals carries what the text shows: each letter's
+// capital, in the run's own style, without the style that shows capitals; pasted into another
+// document it draws as the capitals drew.
+TEST(CFTACapitalsTypingTest, ACopyOutOfAnEditUnderCapitalsCarriesTheCapitalsShown)
+{
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::unique_ptr<CFTAText> text = styledText();
+        const QString letters = text->GetText()->getString();
+        text->setRepresentationType(objectRepType(orCapitals), true);
+        text->startEditText(nullptr, nullptr);
+        QTextDocument *document = text->GetText()->getContents();
+        std::mt19937 random(seed);
+        const int from = int(random() % unsigned(letters.size()));
+        const int to = from + 1 + int(random() % unsigned(letters.size() - from));
+        QTextCursor selection(document);
+        selection.setPosition(from);
+        selection.setPosition(to, QTextCursor::KeepAnchor);
+        const QTextDocumentFragment shown = CFTACapitalsTyping::shownFragment(selection.selection());
+        EXPECT_EQ(shown.toPlainText(), capitalsOfEach(letters.mid(from, to - from)).replace(u'\n', u'\u2029')
+                                           .replace(QChar::ParagraphSeparator, u'\n'));
+        QTextDocument pasted;
+        QTextCursor(&pasted).insertFragment(QTextDocumentFragment::fromHtml(shown.toHtml()));
+        EXPECT_FALSE(anyCaseStyle(pasted)) << "the copy carries no style that shows capitals";
+        QTextDocument typedCopy;
+        QTextCursor(&typedCopy).insertFragment(selection.selection());
+        EXPECT_EQ(drawn(pasted), drawn(typedCopy)) << "drawn as the capitals drew";
+        EXPECT_EQ(document->toPlainText(), letters) << "the edit itself is left as it was";
+        text->endEditText(nullptr);
+    }
 }

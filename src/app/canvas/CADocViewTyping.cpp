@@ -1,0 +1,53 @@
+// An edit in place left for a moment and taken up again where it stood, for the commands that
+// write the design out as it stands (a save while typing writes what leaving the edit would).
+#include "app/canvas/CADocView.h"
+
+#include "app/canvas/CACanvasTextEditor.h"
+#include "kernel/address/CFTAAddressPanel.h"
+#include "kernel/base/FTClassID.h"
+#include "kernel/document/CFTADocument.h"
+#include "kernel/document/CFTAView.h"
+#include "kernel/merge/CADocument.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+std::optional<CADocView::TypingPlace> CADocView::leaveTyping()
+{
+    if (!m_view || !m_editor->isAttached() || !m_view->getOperObject())
+        return std::nullopt;
+    TypingPlace place;
+    place.operated = m_view->getOperObject();
+    place.typed = place.operated;
+    if (place.operated->getClassID() == ciAddressPanel)
+        if (CFTAAddressText *field = static_cast<CFTAAddressPanel *>(place.operated)->currentText())
+            place.typed = field;
+    const QTextCursor cursor = m_editor->textCursor();
+    place.anchor = cursor.anchor();
+    place.position = cursor.position();
+    endEditText();
+    return place;
+}
+
+void CADocView::resumeTyping(const TypingPlace &place)
+{
+    if (!m_view || !m_document || !place.operated || m_editor->isAttached())
+        return;
+    // Only an object the design still holds, on the side shown.
+    const std::vector<CFTComponent *> shown = m_view->GetCurrentComponents();
+    if (std::find(shown.cbegin(), shown.cend(), place.operated) == shown.cend())
+        return;
+    m_view->resumeEditText(this, m_editor, place.operated, place.typed);
+    attachEditor();
+    if (!m_editor->isAttached())
+        return;
+    // The letters stand where they stood (the capitals shown give way to the letters typed, one
+    // for one); what the end of the edit changed around them keeps the selection within the text.
+    const int last = m_editor->document()->characterCount() - 1;
+    QTextCursor cursor = m_editor->textCursor();
+    cursor.setPosition(std::clamp(place.anchor, 0, last));
+    cursor.setPosition(std::clamp(place.position, 0, last), QTextCursor::KeepAnchor);
+    m_editor->setTextCursor(cursor);
+}
