@@ -1,3 +1,5 @@
+#include "RunningCaseNote.h"
+#include "TestGroups.h"
 #include "TestSupport.h"
 #include "platform/PWIsolatedCall.h"
 
@@ -115,6 +117,12 @@ int main(int argc, char **argv)
 #endif
 
     ::testing::InitGoogleTest(&argc, argv);
+    // The build asks each program for its CTest entries (tests/TestGroups.cmake).
+    const QByteArray listEntries = "--pw_list_test_groups=";
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith(listEntries))
+            return pwtest::writeTestGroups(QString::fromLocal8Bit(argv[i] + listEntries.size())) ? 0 : 1;
+    RunningCaseNote::install();
     g_runner = ::getpid();
     g_runFolder = home.path().toStdString();
     std::atexit(failAnEndBeforeTheSuite);

@@ -6,6 +6,7 @@
 #include "ProgramRunSupport.h"
 #include "../contacts/EightBitNamesSupport.h"
 #include "../../kernel/merge/PrintingTestSupport.h"
+#include "TestGroups.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+
+// It runs the program once per code page and file: over a minute on a loaded machine.
+PW_TEST_CASE_APART(BatchJobEightBitContactsTest, PrintsTheNamesAsWrittenOrNamesTheReadingAndTheOptionThatPrintsThem);
 
 using namespace Qt::StringLiterals;
 

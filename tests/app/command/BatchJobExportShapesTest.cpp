@@ -6,6 +6,7 @@
 #include "ProgramRunSupport.h"
 #include "../../kernel/merge/PrintingTestSupport.h"
 
+#include "TestGroups.h"
 #include "app/contacts/CADelimitedText.h"
 #include "app/contacts/CATextFileSource.h"
 #include "platform/PWMultiValue.h"
@@ -18,6 +19,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// It runs the program over every sample design: about a minute on a loaded machine.
+PW_TEST_CASE_APART(BatchJobExportShapesTest, EveryPersonPrintsWholeOnTheSampleDesignsOrTheJobSaysWhy);
 
 using namespace Qt::StringLiterals;
 using namespace exportshapes;

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "ProgramRunSupport.h"
 
+#include "TestGroups.h"
 #include "kernel/address/CFTCounterField.h"
 #include "kernel/base/CDDArchiveKeys.h"
 #include "kernel/base/CDDColor.h"
@@ -22,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+// It runs the program once per extreme value: about a minute on a loaded machine.
+PW_TEST_CASE_APART(BatchJobExtremeValuesTest, ValuesNoPageCanHoldAreNamedAndThePdfIsWellFormed);
 
 using namespace Qt::StringLiterals;
 

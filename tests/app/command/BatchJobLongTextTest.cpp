@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "ProgramRunSupport.h"
 
+#include "TestGroups.h"
 #include "kernel/document/CFTADocument.h"
 #include "kernel/merge/CADocument.h"
 #include "kernel/render/CDDText.h"
@@ -17,6 +18,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// Each part exports a page of very long text: about a minute on a loaded machine.
+PW_TEST_CASES_APART(BatchJobLongTextTest);
 
 using namespace Qt::StringLiterals;
 

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "ProgramRunSupport.h"
 
+#include "TestGroups.h"
 #include "kernel/address/CFTCounterField.h"
 #include "kernel/base/CDDArchiveKeys.h"
 #include "kernel/document/CFTADocument.h"
@@ -24,6 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+// Each case runs the program over a design: all of a suite together pass an entry's five minutes on a
+// loaded machine.
+PW_TEST_CASES_APART(BatchJobNumberRangeTest);
+PW_TEST_CASES_APART(BatchJobNumberTypeTest);
 
 using namespace Qt::StringLiterals;
 

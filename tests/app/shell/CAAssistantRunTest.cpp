@@ -6,6 +6,7 @@
 
 #include "AssistantTestSupport.h"
 
+#include "TestGroups.h"
 #include "app/command/CAScriptCommands.h"
 #include "app/contacts/CAAddressWindow.h"
 #include "app/contacts/CALocalContactBase.h"
@@ -41,6 +42,9 @@
 #include <functional>
 #include <future>
 #include <utility>
+
+// It copies the whole sample library: over a minute on a loaded machine.
+PW_TEST_CASE_APART(AssistantRunTest, ReturnPressedBeforeTheDesignsAreCopiedActsOnTheFilledList);
 
 using namespace assistanttest;
 

@@ -5,6 +5,7 @@
 // made smaller.
 #include "ShellTestSupport.h"
 
+#include "TestGroups.h"
 #include "app/canvas/CADocView.h"
 #include "app/shell/CACanvasCommands.h"
 #include "app/shell/CAChangeLayoutSheet.h"
@@ -23,6 +24,9 @@
 
 #include <algorithm>
 #include <random>
+
+// Its cases grow designs to the window's bound: up to two minutes each on a loaded machine.
+PW_TEST_CASES_APART(CADesignGrowthShellTest);
 
 using namespace Qt::StringLiterals;
 

@@ -2,6 +2,7 @@
 
 #include "AssistantTestSupport.h"
 
+#include "TestGroups.h"
 #include "app/canvas/CACanvasAddressEdits.h"
 #include "app/shell/CAAssistantDesingController.h"
 #include "kernel/address/CAddressFormat.h"
@@ -28,6 +29,9 @@
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// It opens every sample: about a minute on a loaded machine.
+PW_TEST_CASE_APART(SampleDesignLibraryTest, EverySampleOpensFitsItsGroupAndTheSideCheckHolds);
 
 using namespace assistanttest;
 

@@ -5,6 +5,7 @@
 // saved tree differs from the one read only in the edited component, which keeps every key it
 // had, and after one Edit > Undo it is the tree read.
 #include "app/canvas/CADocView.h"
+#include "TestGroups.h"
 #include "app/inspector/CAColorWell.h"
 #include "kernel/address/CFTAAddressPanel.h"
 #include "kernel/address/CFTCounterField.h"
@@ -35,6 +36,9 @@
 
 #include <map>
 #include <set>
+
+// Its cases save every edit of every sample: up to two minutes each on a loaded machine.
+PW_TEST_CASES_APART(CASavedEditsShellTest);
 
 namespace {
 

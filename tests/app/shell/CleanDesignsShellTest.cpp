@@ -6,6 +6,7 @@
 // menus offer, found in the window at run time.
 #include "CleanDesignSupport.h"
 
+#include "TestGroups.h"
 #include "kernel/address/CAddressFormatController.h"
 #include "kernel/base/CDDArchiveKeys.h"
 #include "kernel/component/FTComponentFactory.h"
@@ -17,6 +18,9 @@
 #include <QDirIterator>
 #include <QMenuBar>
 #include <QTimer>
+
+// Each part opens and exports a quarter of the samples once per key: about a minute on a loaded machine.
+PW_TEST_CASES_APART(CleanDesignsTest);
 
 using namespace cleandesign;
 

@@ -7,6 +7,7 @@
 #include "kernel/merge/CADesignWeigher.h"
 
 #include "DocumentTestSupport.h"
+#include "TestGroups.h"
 #include "TestSupport.h"
 
 #include "kernel/base/CDDArchiveKeys.h"
@@ -25,6 +26,9 @@
 #include <QImage>
 
 #include <random>
+
+// Each part weighs a quarter of the designs step by step: half a minute or more on a loaded machine.
+PW_TEST_CASES_APART(CADesignWeigherFilesTest);
 
 namespace CFTADocumentFileCheck {
 

@@ -2,6 +2,7 @@
 // pages must be exactly those the main thread alone prints, whatever the number of workers, with
 // persons placed more than once, runs of placements across page ends, counters and every filter.
 #include "kernel/merge/CADYMOPrintingView.h"
+#include "TestGroups.h"
 #include "kernel/merge/CALabelPrintingView.h"
 #include "kernel/merge/CAPrintPreparer.h"
 
@@ -16,6 +17,9 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+// It prints every sample twice: about a minute on a loaded machine.
+PW_TEST_CASE_APART(CAPrintPreparerTest, WorkersPrintThePagesTheMainThreadPrints);
 
 using P = printtest::Test;
 using printtest::PrintedPdf;

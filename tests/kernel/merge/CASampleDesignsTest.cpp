@@ -7,6 +7,7 @@
 #include "DocumentTestSupport.h"
 #include "PrintingTestSupport.h"
 
+#include "TestGroups.h"
 #include "kernel/address/CFTAAddressPanel.h"
 #include "kernel/base/CDDArchiveKept.h"
 #include "kernel/base/CDDArchiveKeys.h"
@@ -25,6 +26,9 @@
 #include <QPainter>
 #include <QSet>
 #include <QTemporaryDir>
+
+// Each part resaves a quarter of the samples: about a minute on a loaded machine.
+PW_TEST_CASES_APART(CASampleDesignsResaveTest);
 
 namespace {
 
