@@ -127,10 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
             CATextEncodings::kWindowsLatin1,
             {{u"Name"_s}, {u"Müller"_s}, {u"König"_s}, {u"Åsa Berg"_s}},
             {u"Lines 2 and 3 of the file are not UTF-8 text; they were read as Western (Windows Latin 1)."_s}},
+        // (After a small letter: Mac OS Roman reads the byte as a capital "Å", which no word puts
+        // there.)
         EncodingCase {"ByteWindowsLatin1LeavesUndefined",
-                      "Name\nA\x81\xe9\n",
+                      "Name\na\x81\xe9\n",
                       CATextEncodings::kISOLatin1,
-                      {{u"Name"_s}, {u"A\u0081é"_s}},
+                      {{u"Name"_s}, {u"a\u0081é"_s}},
                       {u"Line 2 of the file is not UTF-8 text; it was read as Western (ISO Latin 1)."_s}},
         // Shift-JIS: no guess from bytes tells it from Western letters, so its lines are named.
         EncodingCase {"ShiftJisGuessed",
@@ -157,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{u"Name"_s}, {u"Иван"_s}},
                       {},
                       {u"The file is not UTF-8 text; it was read as Cyrillic (Windows), whose words are the likeliest, "
-                       "but its letters read as words in Cyrillic (ISO 8859-5) as well."_s}},
+                       "but its letters read as words in Cyrillic (ISO 8859-5) as well: \"Штрэ\" with --encoding ISO-8859-5."_s}},
         EncodingCase {"WholeWindowsGreekExport",
                       "First Name,Last Name,City\n" + encoded("windows-1253", u"Ελένη,Καραγιάννη,Αθήνα\nΝίκος,Οικονόμου,Πάτρα\n"_s),
                       CATextEncodings::kWindowsGreek,
@@ -182,22 +184,26 @@ INSTANTIATE_TEST_SUITE_P(
                        {u"José"_s, u"Muñoz"_s, u"Cádiz"_s}},
                       {},
                       {kWholeFile}},
-        // One person whose letters read as words in Western and Central European alike: the C
-        // locale's reading is taken, and the other named.
+        // One person whose letters read as words in Western and Central European alike: the
+        // Western reading is taken, and the other named with its word and option.
         EncodingCase {"OneSpanishPersonUnderTheCLocale",
                       "First Name,Last Name\nAna,Pe\xf1" "a\n",
                       CATextEncodings::kWindowsLatin1,
                       {{u"First Name"_s, u"Last Name"_s}, {u"Ana"_s, u"Peña"_s}},
                       {},
-                      {u"The file is not UTF-8 text; it was read as Western (Windows Latin 1), the encoding of the "
-                       "locale's language, but its letters read as words in Central European (Windows Latin 2) as well."_s}},
-        // A euro sign before a word is rare, and no other encoding reads it as a letter.
+                      {u"The file is not UTF-8 text; it was read as Western (Windows Latin 1), as Western text is read "
+                       "unless its letters rule that out, but its letters read as words in Central European (Windows "
+                       "Latin 2) as well: \"Peńa\" with --encoding windows-1250."_s}},
+        // A euro sign before a word is rare, but no reason to read the file otherwise; Mac OS Roman,
+        // whose "Ä" it is, is named.
         EncodingCase {"AEuroSignBeforeAWord",
                       "First Name,Company\nAna,\x80uro Markt\n",
                       CATextEncodings::kWindowsLatin1,
                       {{u"First Name"_s, u"Company"_s}, {u"Ana"_s, u"€uro Markt"_s}},
                       {},
-                      {kWholeFile}},
+                      {u"The file is not UTF-8 text; it was read as Western (Windows Latin 1), as Western text is read "
+                       "unless its letters rule that out, but its letters read as words in Western (Mac OS Roman) as "
+                       "well: \"Äuro\" with --encoding macintosh."_s}},
         EncodingCase {"WholeKoi8rExport",
                       "First Name,Last Name,City\n" + encoded("KOI8-R", u"Иван,Петров,Москва\n"_s),
                       CATextEncodings::kKOI8R,
