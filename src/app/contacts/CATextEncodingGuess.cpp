@@ -321,9 +321,9 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
         const auto takes = [&](const Reading &reading) {
             const std::optional<quint32> writing = reading.writing(*own);
             return &reading != taken && asLikely(reading) && writing
-                   && !(takenWestern && westernEncodings().contains(*writing))
-                   && !differsInLettersOf(taken->text, reading.text, *own)
-                   && (!takenWritesOwn || differsInLettersOf(reading.text, taken->text, *own));
+                && !(takenWestern && westernEncodings().contains(*writing))
+                && !differsInLettersOf(taken->text, reading.text, *own)
+                && (!takenWritesOwn || differsInLettersOf(reading.text, taken->text, *own));
         };
         if (const Reading *preferred = likeliest(takes)) {
             taken = preferred;
