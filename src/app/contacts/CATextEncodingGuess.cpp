@@ -161,8 +161,18 @@ QString firstWordOtherwise(const QString &reading, const QString &other, const Q
     return whole.mid(start, end - start);
 }
 
+// Whether the character at i is an ordinal indicator closing a number's abbreviation: "Nº", "nº"
+// (a word of the one letter N). After a digit it stands apart anyway ("2º", "1ª").
+bool ordinalOfNumber(const QString &reading, qsizetype i)
+{
+    const QChar c = reading.at(i);
+    if (c.unicode() != 0x00AA && c.unicode() != 0x00BA)
+        return false;
+    return i > 0 && reading.at(i - 1).toLower() == u'n' && !(i > 1 && isLetter(reading.at(i - 2)));
+}
+
 // The sample with a blank for each sign, digit or space beyond ASCII that stands with no letter on
-// either side in a reading of it ("12½", "3° piano", "2º A", "Am Markt 3 · Haus B"): in another
+// either side in a reading of it ("12½", "3° piano", "2º A", "Nº 4", "Am Markt 3 · Haus B"): in another
 // reading it is no letter of a word either, so it weighs for none. Empty when nothing beyond ASCII
 // is left.
 QByteArray withoutSignsApart(const QByteArray &sample, const QString &reading)
@@ -172,8 +182,9 @@ QByteArray withoutSignsApart(const QByteArray &sample, const QString &reading)
     for (qsizetype i = 0; i < weighed.size(); ++i) {
         if (quint8(weighed.at(i)) < 0x80)
             continue;
-        const bool apart = isSign(reading.at(i)) && !(i > 0 && isLetter(reading.at(i - 1)))
-            && !(i + 1 < reading.size() && isLetter(reading.at(i + 1)));
+        const bool letterAfter = i + 1 < reading.size() && isLetter(reading.at(i + 1));
+        const bool apart = isSign(reading.at(i)) && !letterAfter
+            && (!(i > 0 && isLetter(reading.at(i - 1))) || ordinalOfNumber(reading, i));
         if (apart)
             weighed[i] = ' ';
         else
@@ -243,15 +254,18 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
         if (westernWeighed.isEmpty())
             western.back().logLikelihood = 0;
     }
+    // Each later one is taken only where it is far likelier than every unmarked one before it, so
+    // that ISO Latin 9 taken for its "€" does not hand the file to Mac OS Roman by a hair.
     const Reading *likeliestWestern = &western.front();
-    for (const Reading &reading : western) {
-        if (reading.marked || &reading == likeliestWestern)
+    for (auto reading = western.cbegin() + 1; reading != western.cend(); ++reading) {
+        if (reading->marked)
             continue;
-        const double margin = likeliestWestern == &western.front() ? CATextEncodings::kFarLikelier : 0.0;
-        const bool alike = reading.logLikelihood == likeliestWestern->logLikelihood;
-        if (likeliestWestern->marked || reading.logLikelihood > likeliestWestern->logLikelihood + margin
-            || (alike && reading.weight.mild < likeliestWestern->weight.mild))
-            likeliestWestern = &reading;
+        const bool farLikelier = std::all_of(western.cbegin(), reading, [&](const Reading &before) {
+            return before.marked || reading->logLikelihood > before.logLikelihood + CATextEncodings::kFarLikelier;
+        });
+        const bool alike = reading->logLikelihood == likeliestWestern->logLikelihood;
+        if (likeliestWestern->marked || farLikelier || (alike && reading->weight.mild < likeliestWestern->weight.mild))
+            likeliestWestern = &*reading;
     }
     const quint32 chosen = likeliestWestern->encoding;
 
@@ -283,9 +297,10 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
             same->alike.append(encoding);
         }
     }
-    const double likeliestWords = markSpellers(readings, [&](const Reading &reading) {
+    const auto besideWestern = [&](const Reading &reading) {
         return reading.encoding != chosen && westernEncodings().contains(reading.encoding);
-    });
+    };
+    const double likeliestWords = markSpellers(readings, besideWestern);
     const auto likeliest = [&](const auto &among) {
         const Reading *best = nullptr;
         for (const Reading &reading : readings) {
@@ -331,9 +346,16 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
             result.decidedBy = EightBitReading::By::Locale;
         }
     }
-    // Named beside it: the readings about as likely, and the Western one where it stands.
+    // Named beside it: the readings about as likely, the Western one where it stands, and another
+    // Western one whose words are not far less likely than that one's: it was passed over only for
+    // not being far likelier ("Genepì" in Mac OS Roman reads "Genep“" in Windows Latin 1).
+    const auto westernNotFarBehind = [&](const Reading &reading) {
+        return besideWestern(reading) && reading.spellsWords
+            && reading.logLikelihood >= westernReading.logLikelihood - CATextEncodings::kFarLikelier;
+    };
     for (const Reading &reading : readings) {
-        if (&reading == taken || !(asLikely(reading) || (&reading == &westernReading && westernStands)))
+        if (&reading == taken
+            || !(asLikely(reading) || (&reading == &westernReading && westernStands) || westernNotFarBehind(reading)))
             continue;
         result.alternatives.append(reading.encoding);
         result.alternativeWords.append(

@@ -199,6 +199,17 @@ std::optional<QString> strictUtf8(QByteArrayView line)
     return text;
 }
 
+// The UTF-8 text of a line in a file that is not UTF-8 in the main, where it reads as UTF-8 text
+// would: two bytes of an 8-bit capital and the letter after it that happen to make a letter of
+// another script inside a Latin word are that file's 8-bit letters, not one line of UTF-8.
+std::optional<QString> plausibleUtf8(QByteArrayView line)
+{
+    std::optional<QString> text = strictUtf8(line);
+    if (text && foreignLetters(line) > 0)
+        return std::nullopt;
+    return text;
+}
+
 // The text of bytes decoded a line at a time: ASCII lines as they are, each other line by
 // inEncoding when it answers, else by otherwise, its number (from 1) then going into otherLines.
 // A decoder sees one line at a time, so one that is no text of its encoding garbles nothing else;
@@ -369,7 +380,7 @@ std::optional<QString> CATextEncodings::decode(const QByteArray &bytes, quint32 
         return text;
     }
     if (guessed && encoding != kUTF8) {
-        // Nobody chose the encoding: the bytes suggested it. Lines of UTF-8 stay that. A file all
+        // Nobody chose the encoding: the bytes suggested it. Lines of UTF-8 text stay that. A file all
         // in one 8-bit encoding, its letters words of the encoding's script, is read in it and
         // said so once; otherwise every other line beyond ASCII is named, for its letters may be
         // of an encoding no guess can tell (Shift-JIS read as Western letters), or the file needs
@@ -379,7 +390,7 @@ std::optional<QString> CATextEncodings::decode(const QByteArray &bytes, quint32 
         QString text = decodeLineByLine(
             body,
             [&](QByteArrayView line) {
-                std::optional<QString> decoded = strictUtf8(line);
+                std::optional<QString> decoded = plausibleUtf8(line);
                 utf8Line = utf8Line || decoded.has_value();
                 return decoded;
             },
@@ -472,7 +483,7 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessEightBit(c
     constexpr qsizetype kSampleBytes = qsizetype(1) << 20;
     QByteArray sample;
     forEachLine(bytes, [&](QByteArrayView line, QByteArrayView) {
-        if (sample.size() >= kSampleBytes || isAscii(line) || strictUtf8(line))
+        if (sample.size() >= kSampleBytes || isAscii(line) || plausibleUtf8(line))
             return;
         sample.append(line).append('\n');
     });

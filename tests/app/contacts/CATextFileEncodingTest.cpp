@@ -204,6 +204,23 @@ INSTANTIATE_TEST_SUITE_P(
                       {u"The file is not UTF-8 text; it was read as Western (Windows Latin 1), as Western text is read "
                        "unless its letters rule that out, but its letters read as words in Western (Mac OS Roman) as "
                        "well: \"Äuro\" with --encoding macintosh."_s}},
+        // Two bytes of an 8-bit capital and the letter after it ("ÓŻ") that happen to be UTF-8 for
+        // a Cyrillic letter inside a Latin word make no line of UTF-8 in a file that is not.
+        EncodingCase {"ACapitalAndTheNextLetterThatMakeUtf8OfAnotherScript",
+                      "First Name,Last Name,City\n" + encoded("windows-1250", u"Łukasz,Wróbel,Kraków\nJan,PRÓŻNY,Radom\n"_s),
+                      CATextEncodings::kWindowsLatin2,
+                      {{u"First Name"_s, u"Last Name"_s, u"City"_s}, {u"Łukasz"_s, u"Wróbel"_s, u"Kraków"_s},
+                       {u"Jan"_s, u"PRÓŻNY"_s, u"Radom"_s}},
+                      {},
+                      {u"The file is not UTF-8 text; it was read as Central European (Windows Latin 2)."_s}},
+        // An ordinal sign after a number's abbreviation stands apart from words as after a digit:
+        // no reading of it ("Nş", "Nŗ") is weighed, or named.
+        EncodingCase {"AnOrdinalAfterTheAbbreviationOfNumber",
+                      "First Name,Street\n" + encoded("windows-1252", u"Ana,Calle Mayor Nº 4\nLuis,Plaza nº 2\n"_s),
+                      CATextEncodings::kWindowsLatin1,
+                      {{u"First Name"_s, u"Street"_s}, {u"Ana"_s, u"Calle Mayor Nº 4"_s}, {u"Luis"_s, u"Plaza nº 2"_s}},
+                      {},
+                      {kWholeFile}},
         EncodingCase {"WholeKoi8rExport",
                       "First Name,Last Name,City\n" + encoded("KOI8-R", u"Иван,Петров,Москва\n"_s),
                       CATextEncodings::kKOI8R,
