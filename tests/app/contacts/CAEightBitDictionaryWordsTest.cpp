@@ -162,7 +162,11 @@ struct File
 // or ordinal, where the code page writes it), a town.
 std::vector<File> makeFiles(const Language &language, int perCodePage)
 {
-    std::mt19937 random(113u + uint(qHash(QString::fromLatin1(language.dictionary), 0) % 1000));
+    // PW_SEED_TRY draws other words than the fixed seed's: a developer's knob to try the rule on
+    // files it was not tuned on. CI leaves it unset.
+    const uint seed =
+        qEnvironmentVariableIsSet("PW_SEED_TRY") ? uint(qEnvironmentVariableIntValue("PW_SEED_TRY")) : 113u;
+    std::mt19937 random(seed + uint(qHash(QString::fromLatin1(language.dictionary), 0) % 1000));
     const QStringList words = drawWords(language, random, 4000);
     std::vector<File> files;
     if (words.size() < 100)
