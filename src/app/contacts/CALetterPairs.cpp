@@ -359,6 +359,7 @@ std::optional<CALetterPairs::Weight> CALetterPairs::weigh(QStringView text, cons
             language = l;
     }
     weight.logLikelihood = totals[std::size_t(language)];
+    weight.asciiLogLikelihood = context[std::size_t(language)];
     weight.language = qsizetype(weighed.at(language) - m_languages.data());
     return weight;
 }

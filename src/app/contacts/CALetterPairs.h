@@ -54,6 +54,9 @@ public:
         // words of ASCII letters only say which language the text is in: they read alike in every
         // 8-bit encoding, so their likelihood is left out.
         double logLikelihood = 0;
+        // The same of the words of ASCII letters only, in that language: alike in every reading,
+        // but not in every language a reading's code page can write.
+        double asciiLogLikelihood = 0;
         qsizetype language = -1;
         qsizetype words = 0;
     };

@@ -87,7 +87,11 @@ Reading weighReading(const QByteArray &sample, const QByteArray &weighed, quint3
     if (!reading.marked) {
         const std::optional<CALetterPairs::Weight> weight =
             CALetterPairs::shared().weigh(reading.text, CATextEncodings::languagesWrittenIn(encoding));
-        reading.logLikelihood = weight ? weight->logLikelihood : 0.0;
+        // The words of ASCII letters count too: the same in every reading, they are not as likely
+        // in every language, and a code page that cannot write the file's language reads them in
+        // another ("Plantesort, Klanglųs" is no Lithuanian). One word beyond ASCII alone does not
+        // outweigh them.
+        reading.logLikelihood = weight ? weight->logLikelihood + weight->asciiLogLikelihood : 0.0;
     }
     return reading;
 }

@@ -145,8 +145,8 @@ void forEachLine(QByteArrayView bytes, Take take)
 }
 
 // The letters of a line's UTF-8 sequences that stand in a word of Latin letters but are of
-// another script: two bytes of an 8-bit capital and the letter after it ("STÓŁ" in ISO Latin 2 is
-// "ST" and a Cyrillic "ӣ" as UTF-8), no UTF-8 text's.
+// another script or phonetic: two bytes of an 8-bit capital and the letter after it ("STÓŁ" in ISO
+// Latin 2 is "ST" and a Cyrillic "ӣ" as UTF-8, "ĘŻ" a phonetic "ʯ"), no UTF-8 text's.
 qsizetype foreignLetters(QByteArrayView line)
 {
     const QString text = PWDecodeUtf8AndWindowsLatin1(line) + u' ';
@@ -155,7 +155,9 @@ qsizetype foreignLetters(QByteArrayView line)
     qsizetype other = 0;
     for (const QChar c : text) {
         if (c.isLetter()) {
-            (c.unicode() < 0x80 || c.script() == QChar::Script_Latin ? latin : other) += 1;
+            // The phonetic letters and modifiers are Latin, but no name or address writes them.
+            const bool phonetic = c.unicode() >= 0x0250 && c.unicode() <= 0x02FF;
+            (c.unicode() < 0x80 || (c.script() == QChar::Script_Latin && !phonetic) ? latin : other) += 1;
             continue;
         }
         if (latin > 0)

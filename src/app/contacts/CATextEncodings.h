@@ -62,7 +62,8 @@ public:
     //   UTF-8 where their bytes are that and as Windows Latin 1 elsewhere.
     // - An encoding chosen that does not read a line reads it as UTF-8 when it is that, else as
     //   Windows Latin 1.
-    // - An encoding guessed (detect()) reads the lines that are not UTF-8, each of them named:
+    // - An encoding guessed (detect()) reads the lines that are not UTF-8 (nor bytes that happen
+    //   to be UTF-8 for a letter of another script inside a Latin word), each of them named:
     //   a guess from bytes cannot tell Western letters from Shift-JIS.
     // - With fileNote, a guessed file of one 8-bit encoding throughout whose letters read as
     //   words in it (readsAsWords: guessEightBit() took it) and no line of UTF-8 beyond ASCII (an
@@ -138,12 +139,15 @@ public:
     // Of the weighed encodings, the reading of the lines that are no UTF-8 (a bounded sample).
     // A reading is marked by what weighLetters() finds impossible or strong, or by mild marks and
     // rare letters that are not rare (more than one for each three items, one at least); its
-    // words are weighed as the languages it writes spell them (CALetterPairs).
+    // words, those of ASCII letters included, are weighed as the languages it writes spell them
+    // (CALetterPairs).
     // - The Western reading: Windows Latin 1, unless it is marked and ISO Latin 9 or Mac OS Roman
-    //   is not, or another's words are far likelier (kFarLikelier), or where they read alike but
-    //   for signs that stand apart, one has fewer mild marks ("€" for "¤").
+    //   is not, or a later one's words are far likelier (kFarLikelier) than every unmarked one's
+    //   before it, or where they read alike but for signs that stand apart, one has fewer mild
+    //   marks ("€" for "¤").
     // - A sign or digit beyond ASCII with no letter on either side in that reading ("12½",
-    //   "3° piano", "2º A") weighs for no reading: it is left out of what follows.
+    //   "3° piano", "2º A"), or an ordinal sign after "N" ("Nº 4"), weighs for no reading: it is
+    //   left out of what follows.
     // - The Western reading is taken unless it is plainly wrong: marked, more mild marks than
     //   another unmarked reading, or words far less likely than another's. Else the likeliest of
     //   the unmarked readings with the fewest mild marks.
@@ -151,8 +155,9 @@ public:
     //   language may break: toward the likeliest in a code page that writes it, where the reading
     //   taken is in none and its letters that differ are not all the language's. Among the Western
     //   readings the locale breaks no tie.
-    // - alternatives: the readings about as likely as the one taken, and the Western reading
-    //   where it is not taken nor plainly wrong.
+    // - alternatives: the readings about as likely as the one taken, the Western reading where
+    //   it is not taken nor plainly wrong, and another Western reading whose words are not far
+    //   less likely than the Western one's.
     // Nothing when no reading is unmarked: then no guess is good enough to read the file without
     // naming its lines.
     static std::optional<EightBitReading> guessEightBit(const QByteArray &bytes, const QString &language);
