@@ -213,6 +213,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {u"Jan"_s, u"PRÓŻNY"_s, u"Radom"_s}},
                       {},
                       {u"The file is not UTF-8 text; it was read as Central European (Windows Latin 2)."_s}},
+        EncodingCase {"ACapitalAndTheNextLetterThatMakeUtf8OfAPhoneticLetter",
+                      "First Name,Last Name,City\n" + encoded("ISO-8859-2", u"Iga,Świątek,Raszyn\nJan,MĘŻNY,Radom\n"_s),
+                      CATextEncodings::kISOLatin2,
+                      {{u"First Name"_s, u"Last Name"_s, u"City"_s}, {u"Iga"_s, u"Świątek"_s, u"Raszyn"_s},
+                       {u"Jan"_s, u"MĘŻNY"_s, u"Radom"_s}},
+                      {},
+                      {u"The file is not UTF-8 text; it was read as Central European (ISO Latin 2)."_s}},
         // An ordinal sign after a number's abbreviation stands apart from words as after a digit:
         // no reading of it ("Nş", "Nŗ") is weighed, or named.
         EncodingCase {"AnOrdinalAfterTheAbbreviationOfNumber",
