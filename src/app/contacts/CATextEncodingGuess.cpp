@@ -14,7 +14,7 @@
 
 namespace {
 
-bool isLetter(QChar c)
+bool isWordLetterOfGuess(QChar c)
 {
     if (c.unicode() < 0x80)
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -34,7 +34,7 @@ bool isSign(QChar c)
     case QChar::Other_Surrogate:
         return false;
     default:
-        return c.unicode() != 0xFFFD && !isLetter(c);
+        return c.unicode() != 0xFFFD && !isWordLetterOfGuess(c);
     }
 }
 
@@ -135,7 +135,7 @@ bool differsInLettersOf(const QString &reading, const QString &other, qsizetype 
     for (qsizetype i = 0; i < reading.size() && i < other.size(); ++i) {
         if (reading.at(i) == other.at(i))
             continue;
-        if (!isLetter(reading.at(i)) || !letters.contains(CALetterPairs::fold(reading.at(i))))
+        if (!isWordLetterOfGuess(reading.at(i)) || !letters.contains(CALetterPairs::fold(reading.at(i))))
             return false;
         differs = true;
     }
@@ -172,7 +172,7 @@ bool ordinalOfNumber(const QString &reading, qsizetype i)
     const QChar c = reading.at(i);
     if (c.unicode() != 0x00AA && c.unicode() != 0x00BA)
         return false;
-    return i > 0 && reading.at(i - 1).toLower() == u'n' && !(i > 1 && isLetter(reading.at(i - 2)));
+    return i > 0 && reading.at(i - 1).toLower() == u'n' && !(i > 1 && isWordLetterOfGuess(reading.at(i - 2)));
 }
 
 // The sample with a blank for each sign, digit or space beyond ASCII that stands with no letter on
@@ -186,9 +186,9 @@ QByteArray withoutSignsApart(const QByteArray &sample, const QString &reading)
     for (qsizetype i = 0; i < weighed.size(); ++i) {
         if (quint8(weighed.at(i)) < 0x80)
             continue;
-        const bool letterAfter = i + 1 < reading.size() && isLetter(reading.at(i + 1));
+        const bool letterAfter = i + 1 < reading.size() && isWordLetterOfGuess(reading.at(i + 1));
         const bool apart = isSign(reading.at(i)) && !letterAfter
-            && (!(i > 0 && isLetter(reading.at(i - 1))) || ordinalOfNumber(reading, i));
+            && (!(i > 0 && isWordLetterOfGuess(reading.at(i - 1))) || ordinalOfNumber(reading, i));
         if (apart)
             weighed[i] = ' ';
         else
@@ -325,24 +325,36 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
         return std::nullopt;
     result.decidedBy = westernStands ? EightBitReading::By::Western : EightBitReading::By::Likeliest;
     // Readings about as likely as the one taken, or likelier, are a tie the locale's language may
-    // break, toward the likeliest in a code page that writes the language, where the letters in
-    // which the reading taken differs are not all the language's: one whose letters that differ
-    // are ("Plzeò" is no Czech, "Plzeň" is; "Ðmidt" no Estonian, "Šmidt" is), or any where the
-    // code page of the reading taken does not write the language ("Izetbegoviće", Slovenian though
-    // it writes "ć" in names alone). Of the Western readings the letters decide alone.
+    // break, toward the likeliest in a code page that writes the language and whose letters that
+    // differ are all the language's, where the reading taken is in a code page that does not write
+    // it ("Nadoknašen" is no Croatian word, nor is the Baltic page Croatian's), or its letters that
+    // differ are not all the language's ("Plzeò" is no Czech, "Plzeň" is; "Ðmidt" no Estonian,
+    // "Šmidt" is), or they are and the other's code page, one of another kind (writing other
+    // languages), comes first among those that write it (Polish writes both "ę" and "ć", but its
+    // files are Central European, not Baltic; of the two Central European pages, the letters
+    // decide). A language that writes no letter beyond ASCII in its own words (English, whose "ā"
+    // is a loanword's) breaks no tie. Of the Western readings the letters decide alone.
     const auto asLikely = [&](const Reading &reading) {
         return reading.spellsWords && reading.logLikelihood >= taken->logLikelihood - CATextEncodings::kAsLikely;
     };
     result.encoding = taken->encoding;
-    if (const std::optional<qsizetype> own = pairsLanguage(language)) {
+    const std::optional<qsizetype> own = pairsLanguage(language);
+    const auto writesBeyondAscii = [](qsizetype language) {
+        const QString letters = CALetterPairs::shared().letters(language);
+        return std::any_of(letters.cbegin(), letters.cend(), [](QChar c) { return c.unicode() >= 0x80; });
+    };
+    if (own && writesBeyondAscii(*own)) {
         const bool takenWestern = westernEncodings().contains(taken->encoding);
-        const bool takenWritesOwn = taken->writing(*own).has_value();
+        const std::optional<quint32> takenWriting = taken->writing(*own);
         const auto takes = [&](const Reading &reading) {
             const std::optional<quint32> writing = reading.writing(*own);
-            return &reading != taken && asLikely(reading) && writing
-                && !(takenWestern && westernEncodings().contains(*writing))
-                && !differsInLettersOf(taken->text, reading.text, *own)
-                && (!takenWritesOwn || differsInLettersOf(reading.text, taken->text, *own));
+            if (&reading == taken || !asLikely(reading) || !writing
+                || (takenWestern && westernEncodings().contains(*writing))
+                || !differsInLettersOf(reading.text, taken->text, *own))
+                return false;
+            return !takenWriting || !differsInLettersOf(taken->text, reading.text, *own)
+                || (languagesWrittenIn(*writing) != languagesWrittenIn(*takenWriting)
+                    && weighedEncodings().indexOf(*writing) < weighedEncodings().indexOf(*takenWriting));
         };
         if (const Reading *preferred = likeliest(takes)) {
             taken = preferred;

@@ -152,9 +152,12 @@ public:
     //   another unmarked reading, or words far less likely than another's. Else the likeliest of
     //   the unmarked readings with the fewest mild marks.
     // - The readings about as likely as that one or likelier (kAsLikely) are a tie the locale's
-    //   language may break: toward the likeliest in a code page that writes it, where the reading
-    //   taken is in none and its letters that differ are not all the language's. Among the Western
-    //   readings the locale breaks no tie.
+    //   language may break: toward the likeliest in a code page that writes it and whose letters
+    //   that differ are all the language's, where the reading taken is in no code page that writes
+    //   it, or its letters that differ are not all the language's, or they are and the other is in
+    //   a code page of another kind (writing other languages) that comes first in the weighed
+    //   order. A language that writes no letter beyond ASCII commonly (English) breaks no tie, and
+    //   among the Western readings the locale breaks none.
     // - alternatives: the readings about as likely as the one taken, the Western reading where
     //   it is not taken nor plainly wrong, and another Western reading whose words are not far
     //   less likely than the Western one's.
