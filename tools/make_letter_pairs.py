@@ -29,7 +29,7 @@ LANGUAGES = [
     ("ca", ["ca"], "Latn"), ("cs", ["cs"], "Latn"), ("da", ["da"], "Latn"), ("de", ["de"], "Latn"),
     ("en", ["=fr"], "Latn"), ("es", ["es"], "Latn"), ("et", ["et"], "Latn"), ("eu", ["eu"], "Latn"),
     ("fi", ["fi"], "Latn"), ("fr", ["fr"], "Latn"), ("ga", ["ga"], "Latn"), ("gl", ["gl"], "Latn"),
-    ("hr", ["hr"], "Latn"), ("hu", ["hu"], "Latn"), ("is", ["is"], "Latn"), ("it", ["it"], "Latn"),
+    ("hr", ["hr"], "Latn"), ("hu", ["hu"], "Latn"), ("is", ["is"], "Latn"), ("it", ["it"], "Latn"), ("lt", ["lt"], "Latn"), ("lv", ["lv"], "Latn"),
     ("nb", ["nb", "nn"], "Latn"), ("nl", ["nl"], "Latn"), ("pl", ["pl"], "Latn"), ("pt", ["pt", "pt_BR"], "Latn"),
     ("ro", ["ro"], "Latn"), ("sk", ["sk"], "Latn"), ("sl", ["sl"], "Latn"), ("sq", ["sq"], "Latn"),
     ("sr-Latn", ["sr@latin"], "Latn"), ("sv", ["sv"], "Latn"), ("tr", ["tr"], "Latn"),

@@ -105,15 +105,11 @@ void addNotes(std::vector<CADocument::PersonsNote> &notes, const QString &path, 
               const QStringList &unread, const QStringList &withoutColumn, const QList<quint32> &otherReadings = {},
               quint32 taken = 0)
 {
-    // A reading the letters did not decide says how to choose another, and this one for good.
+    // A reading the letters did not decide names the others with the option of each; and the
+    // option that keeps this one for good.
     QString choose;
-    if (!otherReadings.isEmpty()) {
-        QStringList options;
-        for (const quint32 encoding : otherReadings)
-            options.append(QStringLiteral("--encoding ") + CATextEncodings::name(encoding));
-        options.append(QStringLiteral("--encoding ") + CATextEncodings::name(taken));
-        choose = QStringLiteral(" Choose with %1.").arg(options.join(QStringLiteral(" or ")));
-    }
+    if (!otherReadings.isEmpty())
+        choose = QStringLiteral(" --encoding %1 keeps this reading.").arg(CATextEncodings::name(taken));
     // The note of the file's encoding comes first.
     for (qsizetype i = 0; i < readOtherwise.size(); ++i)
         notes.push_back({Kind::ContactsReadOtherwise, QString::number(i), readOtherwise.at(i) + (i == 0 ? choose : QString())});

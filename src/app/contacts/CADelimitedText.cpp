@@ -199,22 +199,30 @@ QString packedRow(const QStringList &fields)
     return row;
 }
 
-// A reading that the letters alone did not decide: what was taken, why, and what else reads as
-// words.
+// A reading that the letters alone did not decide: what was taken, why, and what else spells
+// words, each with a word of the file as it reads there and the option that reads it so.
 QString alternativesNote(const CATextEncodings::EightBitReading &reading)
 {
     using By = CATextEncodings::EightBitReading::By;
-    const QString why = reading.decidedBy == By::Detector ? QStringLiteral("which a charset detector finds far the likeliest")
-                        : reading.decidedBy == By::Locale ? QStringLiteral("the encoding of the locale's language")
-                                                          : QStringLiteral("whose words are the likeliest");
+    const QString why = reading.decidedBy == By::Locale ? QStringLiteral("the encoding of the locale's language")
+        : reading.decidedBy == By::Western ? QStringLiteral("as Western text is read unless its letters rule that out")
+                                           : QStringLiteral("whose words are the likeliest");
     QStringList others;
-    for (const quint32 other : reading.alternatives)
+    QStringList words;
+    for (qsizetype i = 0; i < reading.alternatives.size(); ++i) {
+        const quint32 other = reading.alternatives.at(i);
         others.append(CATextEncodings::displayName(other));
-    const QString listed = others.size() < 2 ? others.join(QString())
-                                             : others.first(others.size() - 1).join(QStringLiteral(", "))
-                                                   + QStringLiteral(" or ") + others.last();
-    return QStringLiteral("The file is not UTF-8 text; it was read as %1, %2, but its letters read as words in %3 as well.")
-        .arg(CATextEncodings::displayName(reading.encoding), why, listed);
+        words.append(QStringLiteral("\"%1\" with --encoding %2")
+                         .arg(reading.alternativeWords.value(i), CATextEncodings::name(other)));
+    }
+    const auto listed = [](const QStringList &items) {
+        return items.size() < 2
+            ? items.join(QString())
+            : items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + items.last();
+    };
+    return QStringLiteral("The file is not UTF-8 text; it was read as %1, %2, but its letters read as words in %3 as "
+                          "well: %4.")
+        .arg(CATextEncodings::displayName(reading.encoding), why, listed(others), words.join(QStringLiteral(" or ")));
 }
 
 } // namespace

@@ -71,12 +71,17 @@ public:
         return m_encodingGuessed && m_eightBit && m_eightBit->encoding == m_encoding ? m_eightBit : std::nullopt;
     }
     // Whether the encoding was chosen, or is the one the bytes show: not one of several 8-bit
-    // readings whose letters read alike, which a detector or the locale's language picked.
+    // readings whose letters spell words, which the Western rule, the locale's language or the
+    // likelier words picked.
     bool decidedByLetters() const
     {
         const std::optional<CATextEncodings::EightBitReading> reading = eightBitReading();
         return !reading || reading->decidedBy == CATextEncodings::EightBitReading::By::Letters;
     }
+    // The note of a guessed 8-bit reading (one of notes()): the encoding read in and, where the
+    // letters spell words in others as well, each of them with a word as it reads there; empty
+    // for an encoding chosen or the bytes' own.
+    QString encodingNote() const { return m_encodingNote; }
     // The encoding read in is the user's, as chosen: nothing is said of it any more. No new
     // reading, so the registry stays.
     void takeEncodingAsChosen();

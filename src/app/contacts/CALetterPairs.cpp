@@ -27,15 +27,16 @@ constexpr double kUnseenWeight = 500;
 constexpr double kRarestLetter = 1e-6;
 // A letter among one in 2,000 of a language's letters is one it writes.
 constexpr double kWrittenLetter = 1.0 / 2000;
+constexpr double kLetterAtAll = 1.0 / 20000;
 // A sign beyond ASCII in a word, a small letter before a capital beyond ASCII: a misread letter
-// far more often than not. Quotes, apostrophes, dashes, the middle dot and the ordinal signs ("Nº")
-// hug words; any other sign against a letter ("©afaříkova" is "Šafaříkova" read in the wrong
-// Latin 2) hardly ever does.
+// far more often than not. Quotes, apostrophes, dashes, the middle dot, the ordinal signs ("Nº")
+// and the currency signs of Western Europe ("€uro", a shop's name) hug words; any other sign against a letter
+// ("©afaříkova" is "Šafaříkova" read in the wrong Latin 2) hardly ever does.
 const double kLogSign = std::log(1e-3);
 const double kLogSignAgainstALetter = std::log(1e-6);
 const double kLogOddCase = std::log(1e-3);
-constexpr char16_t kHuggingSigns[] = {0x00A0, 0x00AA, 0x00AB, 0x00BA, 0x00B4, 0x00B7, 0x00BB, 0x2013, 0x2014,
-                                      0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2039, 0x203A};
+constexpr char16_t kHuggingSigns[] = {0x00A0, 0x00A3, 0x00A5, 0x00AA, 0x00AB, 0x00BA, 0x00B4, 0x00B7, 0x00BB, 0x2013,
+                                      0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2039, 0x203A, 0x20AC};
 // The share of words of other languages in a list of one language's names.
 constexpr double kOtherLanguages = 0.05;
 
@@ -173,11 +174,14 @@ std::optional<CALetterPairs> CALetterPairs::fromText(const QByteArray &text, QSt
             seen[std::size_t(script.alphabet.indexOf(QChar(char16_t(it.key() & 0xFFFF))))] += it.value();
             total += it.value();
         }
-        Language language {counts.code, counts.script, QString(), std::vector<float>(std::size_t(size * size))};
+        Language language {counts.code, counts.script, QString(), QString(),
+                           std::vector<float>(std::size_t(size * size))};
         const double letters = total - seen[0];
         for (qsizetype b = 1; b + 1 < size; ++b) {
             if (letters > 0 && seen[std::size_t(b)] / letters >= kWrittenLetter)
                 language.letters.append(script.alphabet.at(b));
+            if (letters > 0 && seen[std::size_t(b)] / letters >= kLetterAtAll)
+                language.lettersAtAll.append(script.alphabet.at(b));
         }
         for (qsizetype a = 0; a < size; ++a) {
             for (qsizetype b = 0; b < size; ++b) {
@@ -191,6 +195,17 @@ std::optional<CALetterPairs> CALetterPairs::fromText(const QByteArray &text, QSt
             }
         }
         table.m_languages.push_back(std::move(language));
+    }
+    // The letters of one language alone.
+    for (std::size_t i = 0; i < table.m_languages.size(); ++i) {
+        for (const QChar c : table.m_languages[i].letters) {
+            const bool alone =
+                std::none_of(table.m_languages.cbegin(), table.m_languages.cend(), [&](const Language &other) {
+                    return &other != &table.m_languages[i] && other.lettersAtAll.contains(c);
+                });
+            if (alone && c.unicode() >= 0x80)
+                table.m_ownLetters.insert(c, qsizetype(i));
+        }
     }
     return table;
 }
@@ -211,6 +226,20 @@ std::optional<qsizetype> CALetterPairs::language(QStringView code) const
             return qsizetype(i);
     }
     return std::nullopt;
+}
+
+bool CALetterPairs::mixesLanguages(QStringView letters) const
+{
+    for (const QChar c : letters) {
+        const auto owner = m_ownLetters.constFind(c);
+        if (owner == m_ownLetters.cend())
+            continue;
+        const QString &own = m_languages.at(std::size_t(*owner)).lettersAtAll;
+        if (std::any_of(letters.cbegin(), letters.cend(),
+                        [&](QChar other) { return other.unicode() >= 0x80 && !own.contains(other); }))
+            return true;
+    }
+    return false;
 }
 
 QList<qsizetype> CALetterPairs::languagesWrittenWith(QChar::Script script, QStringView characters) const
@@ -246,25 +275,34 @@ std::optional<CALetterPairs::Weight> CALetterPairs::weigh(QStringView text, cons
         index.insert(table->alphabet.at(i), int(i));
 
     Weight weight;
+    // A Turkish dotted capital I is the small "i" in a language that writes the dotless one, and a
+    // letter no other language writes: "VİRAZ" is no Slovak word.
+    const int smallI = index.value(QChar(u'i'), int(size - 1));
+    std::vector<int> dottedI;
+    for (const Language *language : std::as_const(weighed))
+        dottedI.push_back(language->letters.contains(QChar(0x0131)) ? smallI : int(size - 1));
     std::vector<double> totals(std::size_t(weighed.size()), 0.0);
+    std::vector<double> context(std::size_t(weighed.size()), 0.0);
     std::vector<double> scores(std::size_t(weighed.size()), 0.0);
     // A word as indices into the alphabet, or a sign.
     constexpr int kHuggingSign = -1;
     constexpr int kLoneSign = -2;
+    constexpr int kDottedI = -3;
     QVarLengthArray<int, 64> word;
     qsizetype oddCase = 0;
     bool beyondAscii = false;
+    qsizetype contextWords = 0;
     const auto weighWord = [&] {
-        if (word.isEmpty() || !beyondAscii)
+        if (word.isEmpty() || (!beyondAscii && contextWords >= kMostWords))
             return;
-        ++weight.words;
+        (beyondAscii ? weight.words : contextWords) += 1;
         double best = -std::numeric_limits<double>::infinity();
         for (qsizetype l = 0; l < weighed.size(); ++l) {
             const std::vector<float> &logNext = weighed.at(l)->logNext;
             double score = double(oddCase) * kLogOddCase;
             qsizetype previous = 0;
             for (qsizetype i = 0; i < word.size(); ++i) {
-                const int letter = word[i];
+                const int letter = word[i] == kDottedI ? dottedI[std::size_t(l)] : word[i];
                 if (letter < 0) {
                     const bool against = letter == kLoneSign
                         && ((i > 0 && word[i - 1] >= 0) || (i + 1 < word.size() && word[i + 1] >= 0));
@@ -281,10 +319,10 @@ std::optional<CALetterPairs::Weight> CALetterPairs::weigh(QStringView text, cons
             scores[std::size_t(l)] = score;
             best = std::max(best, score);
         }
+        std::vector<double> &sums = beyondAscii ? totals : context;
         for (qsizetype l = 0; l < weighed.size(); ++l) {
             const double score = scores[std::size_t(l)];
-            totals[std::size_t(l)] +=
-                score + std::log((1 - kOtherLanguages) + kOtherLanguages * std::exp(best - score));
+            sums[std::size_t(l)] += score + std::log((1 - kOtherLanguages) + kOtherLanguages * std::exp(best - score));
         }
     };
     QChar previous;
@@ -310,11 +348,18 @@ std::optional<CALetterPairs::Weight> CALetterPairs::weigh(QStringView text, cons
         if (!previous.isNull() && previous.isLower() && c.isUpper()
             && (previous.unicode() >= 0x80 || c.unicode() >= 0x80))
             ++oddCase;
-        word.append(index.value(fold(c), int(size - 1)));
+        word.append(c.unicode() == 0x0130 ? kDottedI : index.value(fold(c), int(size - 1)));
         previous = c;
     }
-    const auto best = std::max_element(totals.cbegin(), totals.cend());
-    weight.logLikelihood = *best;
-    weight.language = qsizetype(weighed.at(best - totals.cbegin()) - m_languages.data());
+    // The language of the text is the one its words, of ASCII letters or not, are likeliest in.
+    qsizetype language = 0;
+    for (qsizetype l = 1; l < weighed.size(); ++l) {
+        if (totals[std::size_t(l)] + context[std::size_t(l)]
+            > totals[std::size_t(language)] + context[std::size_t(language)])
+            language = l;
+    }
+    weight.logLikelihood = totals[std::size_t(language)];
+    weight.asciiLogLikelihood = context[std::size_t(language)];
+    weight.language = qsizetype(weighed.at(language) - m_languages.data());
     return weight;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -29,10 +30,17 @@ public:
     QChar::Script script(qsizetype language) const { return m_languages.at(std::size_t(language)).script; }
     // The letters the language writes, folded: each at least one in 2,000 of its letters.
     QString letters(qsizetype language) const { return m_languages.at(std::size_t(language)).letters; }
+    // The letters the language writes at all, folded: each at least one in 20,000 of its letters
+    // (Estonian writes "š" in loanwords, Czech "ň" in a few words).
+    QString lettersAtAll(qsizetype language) const { return m_languages.at(std::size_t(language)).lettersAtAll; }
     std::optional<qsizetype> language(QStringView code) const;
 
     static QChar fold(QChar c);
 
+    // Whether a word's letters beyond ASCII (folded) mix a letter that one language alone writes
+    // (commonly, and no other at all: the Turkish "ı", the Polish "ł") with one that language does
+    // not write at all. False without a table.
+    bool mixesLanguages(QStringView letters) const;
     // The languages of the script that the characters hold every letter of (an 8-bit code page's
     // characters: the languages it can write).
     QList<qsizetype> languagesWrittenWith(QChar::Script script, QStringView characters) const;
@@ -40,10 +48,15 @@ public:
     struct Weight
     {
         // The natural logarithm of the likelihood of the words that hold a character beyond ASCII
-        // (at most kMostWords of them), in the language given that makes them likeliest, where a
-        // word unlikely in it may be of another of them at a cost: a list of one language's names
-        // holds a few of others.
+        // (at most kMostWords of them), in the language given that makes them and the text's
+        // words of ASCII letters (as many again) likeliest, where a word unlikely in it may be of
+        // another of them at a cost: a list of one language's names holds a few of others. The
+        // words of ASCII letters only say which language the text is in: they read alike in every
+        // 8-bit encoding, so their likelihood is left out.
         double logLikelihood = 0;
+        // The same of the words of ASCII letters only, in that language: alike in every reading,
+        // but not in every language a reading's code page can write.
+        double asciiLogLikelihood = 0;
         qsizetype language = -1;
         qsizetype words = 0;
     };
@@ -63,6 +76,7 @@ private:
         QString code;
         QChar::Script script = QChar::Script_Unknown;
         QString letters;
+        QString lettersAtAll;
         // log P(next | letter) over the script's alphabet, one row per letter, and a last row and
         // column for a letter none of the script's languages writes.
         std::vector<float> logNext;
@@ -71,4 +85,5 @@ private:
 
     std::vector<Script> m_scripts;
     std::vector<Language> m_languages;
+    QHash<QChar, qsizetype> m_ownLetters; // a letter one language alone writes, and that language
 };

@@ -2,6 +2,8 @@
 // evidence a guess of the encoding stands on, since every byte is some character in all of them.
 #include "app/contacts/CATextEncodings.h"
 
+#include "app/contacts/CALetterPairs.h"
+
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -14,6 +16,12 @@ constexpr char16_t kPunctuation[] = {0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A5, 0x0
                                      0x00BC, 0x00BD, 0x00BE, 0x00BF, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
                                      0x201D, 0x201E, 0x2022, 0x2026, 0x20AC, 0x2116, 0x2122};
 constexpr char16_t kInsideWord[] = {0x00A0, 0x00B4, 0x00B7, 0x2013, 0x2014, 0x2018, 0x2019};
+// Of those, the ones no word touches: a copyright sign, a cent, a superscript digit or a fraction
+// against a letter is a letter misread ("©árka", "Pawe³", "W¹s").
+constexpr char16_t kNeverAgainstAWord[] = {0x00A2, 0x00A9, 0x00B2, 0x00B3, 0x00B9, 0x00BC, 0x00BD, 0x00BE};
+constexpr char16_t kMiddleDot = 0x00B7;
+// A small letter that stands before a capital in words written in capitals.
+constexpr char16_t kSharpS = 0x00DF;
 constexpr char16_t kFinalSigma = 0x03C2;
 // Greek letters with a dialytika, which parts a vowel from the vowel before it.
 constexpr char16_t kDialytika[] = {0x0390, 0x03AA, 0x03AB, 0x03B0, 0x03CA, 0x03CB};
@@ -53,6 +61,8 @@ struct Word
     bool latin = false;
     bool otherScript = false;
     QChar previous;
+    qsizetype capitalsBefore = 0; // capitals in a row up to the previous letter
+    QString lettersBeyondAscii;   // folded, each once
 
     // Latin letters and those of the other script in one word: no text writes that.
     bool mixed() const { return latin && otherScript; }
@@ -75,11 +85,15 @@ std::optional<QChar::Script> CATextEncodings::script(quint32 encoding)
     case kWindowsLatin5:
     case kISOLatin5:
     case kISOLatin9:
+    case kMacRoman:
+    case kWindowsBaltic:
+    case kISOLatin7:
         return QChar::Script_Latin;
     case kWindowsCyrillic:
     case kISOCyrillic:
     case kKOI8R:
     case kKOI8U:
+    case kMacCyrillic:
         return QChar::Script_Cyrillic;
     case kWindowsGreek:
     case kISOGreek:
@@ -117,6 +131,10 @@ CATextEncodings::LetterWeight CATextEncodings::weighLetters(QStringView text, qu
             weight.impossible = true;
         else if (word.accentedOnly(*script))
             ++weight.strong;
+        // A Latin word that holds a letter of one language alone and one that language never
+        // writes: a Slovak "VÝRAZNEJŠÍ" read as Turkish "VİRAZNEJŠÍ".
+        else if (*script == QChar::Script_Latin && CALetterPairs::shared().mixesLanguages(word.lettersBeyondAscii))
+            ++weight.strong;
         if (word.beyondAscii > 0)
             ++weight.items;
         inWord = false;
@@ -134,6 +152,17 @@ CATextEncodings::LetterWeight CATextEncodings::weighLetters(QStringView text, qu
             // is one too, so it is weighed, not ruled out.
             if (!inWord && among(c.unicode(), kDialytika))
                 ++weight.rareLetters;
+            // No Latin word puts a capital after a small letter beyond ASCII, or a capital beyond
+            // ASCII after a small letter ("JosÈ" is a Mac "José" read as Western), but a German
+            // sharp s stands before capitals in words written in capitals.
+            if (inWord && *script == QChar::Script_Latin && c.isUpper() && word.previous.isLower()
+                && (c.unicode() >= 0x80 || word.previous.unicode() >= 0x80) && word.previous.unicode() != kSharpS)
+                ++weight.strong;
+            // Nor a small letter beyond ASCII after two capitals ("CAFƒ" is a Mac "CAFÉ").
+            if (*script == QChar::Script_Latin && c.isLower() && c.unicode() >= 0x80 && c.unicode() != kSharpS
+                && word.capitalsBefore >= 2)
+                ++weight.strong;
+            word.capitalsBefore = c.isUpper() ? word.capitalsBefore + 1 : 0;
             if (inWord && *script != QChar::Script_Latin && c.unicode() >= 0x80) {
                 // Neither script puts a capital after a small letter inside a word; Greek writes
                 // its final sigma only at a word's end, and a dialytika only after a vowel (the
@@ -152,6 +181,11 @@ CATextEncodings::LetterWeight CATextEncodings::weighLetters(QStringView text, qu
             else if (own == *script)
                 word.otherScript = true;
             word.previous = c;
+            // The dotted capital I folds to the "i" of every language; only a language of the
+            // dotless "ı" writes it.
+            const QChar folded = c.unicode() == 0x0130 ? QChar(0x0131) : CALetterPairs::fold(c);
+            if (c.unicode() >= 0x80 && !word.lettersBeyondAscii.contains(folded))
+                word.lettersBeyondAscii.append(folded);
             continue;
         }
         endWord();
@@ -165,11 +199,22 @@ CATextEncodings::LetterWeight CATextEncodings::weighLetters(QStringView text, qu
         const bool before = i > 0 && text.at(i - 1).isLetter();
         const bool after = i + 1 < text.size() && text.at(i + 1).isLetter();
         // A sign no name or address holds: against a word it is some other letter misread.
-        if (!among(c.unicode(), kPunctuation)) {
+        if (!among(c.unicode(), kPunctuation) || ((before || after) && among(c.unicode(), kNeverAgainstAWord))) {
             ++((before || after) ? weight.strong : weight.mild);
             continue;
         }
-        if (before && after && !among(c.unicode(), kInsideWord)) {
+        // An ordinal indicator follows a number or an abbreviation ("2º", "Nº"), never opens a word
+        // ("ªtefan" is a Romanian "Ştefan" read as Western).
+        if ((c.unicode() == 0x00AA || c.unicode() == 0x00BA) && after
+            && !(i > 0 && text.at(i - 1).isLetterOrNumber())) {
+            ++weight.strong;
+            continue;
+        }
+        // The middle dot stands inside a word only in the Catalan "l·l" (a Mac "á" read as Western
+        // is one: "Tom·s").
+        const bool middleDotOfL = c.unicode() != kMiddleDot
+            || (before && after && text.at(i - 1).toLower() == u'l' && text.at(i + 1).toLower() == u'l');
+        if (before && after && (!among(c.unicode(), kInsideWord) || !middleDotOfL)) {
             ++weight.strong;
             continue;
         }

@@ -1,19 +1,13 @@
 #include "app/contacts/CATextEncodings.h"
 
-#include "app/contacts/CALetterPairs.h"
 #include "platform/PWUtf8.h"
 
-#include <QHash>
 #include <QStringDecoder>
-#include <QVarLengthArray>
 
 #include <unicode/ucnv.h>
-#include <unicode/ucsdet.h>
 
 #include <algorithm>
 #include <array>
-#include <iterator>
-#include <memory>
 
 namespace {
 
@@ -29,7 +23,7 @@ struct EncodingEntry
 // The default list of the import dialog first, then numbers other versions have stored.
 // The two Mac encodings of East Asia have no converter of their own here; their nearest
 // relatives read the characters they share with them.
-constexpr std::array<EncodingEntry, 26> kEncodings = {{
+constexpr std::array<EncodingEntry, 29> kEncodings = {{
     {10, nullptr, "Unicode (UTF-16)"},
     {4, "UTF-8", "Unicode (UTF-8)"},
     {30, "macintosh", "Western (Mac OS Roman)"},
@@ -56,6 +50,9 @@ constexpr std::array<EncodingEntry, 26> kEncodings = {{
     {CATextEncodings::kISOGreek, "ISO-8859-7", "Greek (ISO 8859-7)"},
     {CATextEncodings::kISOLatin5, "ISO-8859-9", "Turkish (ISO Latin 5)"},
     {CATextEncodings::kKOI8U, "KOI8-U", "Ukrainian (KOI8-U)"},
+    {CATextEncodings::kWindowsBaltic, "windows-1257", "Baltic (Windows)"},
+    {CATextEncodings::kISOLatin7, "ISO-8859-13", "Baltic (ISO Latin 7)"},
+    {CATextEncodings::kISOLatin4, "ISO-8859-4", "Baltic (ISO Latin 4)"},
 }};
 
 const EncodingEntry *entryFor(quint32 number)
@@ -147,10 +144,34 @@ void forEachLine(QByteArrayView bytes, Take take)
     }
 }
 
-// Whether bytes that are no valid UTF-8 are still UTF-8 in the main: more lines with non-ASCII
-// characters decode as UTF-8 than do not, or the file's valid UTF-8 sequences are not outnumbered
-// by the bytes that stand in none (one line of a UTF-8 program's letters with a stray byte of
-// another encoding among them).
+// The letters of a line's UTF-8 sequences that stand in a word of Latin letters but are of
+// another script or phonetic: two bytes of an 8-bit capital and the letter after it ("STÓŁ" in ISO
+// Latin 2 is "ST" and a Cyrillic "ӣ" as UTF-8, "ĘŻ" a phonetic "ʯ"), no UTF-8 text's.
+qsizetype foreignLetters(QByteArrayView line)
+{
+    const QString text = PWDecodeUtf8AndWindowsLatin1(line) + u' ';
+    qsizetype foreign = 0;
+    qsizetype latin = 0;
+    qsizetype other = 0;
+    for (const QChar c : text) {
+        if (c.isLetter()) {
+            // The phonetic letters and modifiers are Latin, but no name or address writes them.
+            const bool phonetic = c.unicode() >= 0x0250 && c.unicode() <= 0x02FF;
+            (c.unicode() < 0x80 || (c.script() == QChar::Script_Latin && !phonetic) ? latin : other) += 1;
+            continue;
+        }
+        if (latin > 0)
+            foreign += other;
+        latin = 0;
+        other = 0;
+    }
+    return foreign;
+}
+
+// Whether the bytes are UTF-8 in the main: more lines with non-ASCII characters decode as UTF-8
+// than do not, or the file's valid UTF-8 sequences are not outnumbered by the bytes that stand in
+// none (one line of a UTF-8 program's letters with a stray byte of another encoding among them).
+// A sequence that makes a letter of another script inside a Latin word counts as two stray bytes.
 bool mostlyUtf8(QByteArrayView bytes)
 {
     qsizetype utf8Lines = 0;
@@ -160,9 +181,10 @@ bool mostlyUtf8(QByteArrayView bytes)
         if (isAscii(line))
             return;
         const PWUtf8Evidence evidence = PWWeighUtf8(line);
-        whole.sequences += evidence.sequences;
-        whole.strayBytes += evidence.strayBytes;
-        if (evidence.strayBytes == 0)
+        const qsizetype foreign = evidence.sequences > 0 ? foreignLetters(line) : 0;
+        whole.sequences += evidence.sequences - foreign;
+        whole.strayBytes += evidence.strayBytes + 2 * foreign;
+        if (evidence.strayBytes == 0 && foreign == 0)
             ++utf8Lines;
         else
             ++otherLines;
@@ -175,6 +197,17 @@ std::optional<QString> strictUtf8(QByteArrayView line)
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(line);
     if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// The UTF-8 text of a line in a file that is not UTF-8 in the main, where it reads as UTF-8 text
+// would: two bytes of an 8-bit capital and the letter after it that happen to make a letter of
+// another script inside a Latin word are that file's 8-bit letters, not one line of UTF-8.
+std::optional<QString> plausibleUtf8(QByteArrayView line)
+{
+    std::optional<QString> text = strictUtf8(line);
+    if (text && foreignLetters(line) > 0)
         return std::nullopt;
     return text;
 }
@@ -225,68 +258,18 @@ std::optional<QString> decodeUtf16(const QByteArray &bytes, QString *reason)
     return decodeWith(decoder, body, "UTF-16", reason);
 }
 
-// The names a charset detector gives the encodings it tells apart, and the weighed encodings
-// each name vouches for: it calls text of Windows Latin 2 without bytes of 0x80 to 0x9F by the
-// ISO name, whose letters it weighs, and so on.
-struct DetectorName
-{
-    const char *name;
-    std::array<quint32, 2> vouchesFor;
-};
+} // namespace
 
-constexpr DetectorName kDetectorNames[] = {
-    {"windows-1252", {CATextEncodings::kWindowsLatin1, 0}},
-    {"ISO-8859-1", {CATextEncodings::kWindowsLatin1, 0}},
-    {"windows-1250", {CATextEncodings::kWindowsLatin2, 0}},
-    {"ISO-8859-2", {CATextEncodings::kWindowsLatin2, CATextEncodings::kISOLatin2}},
-    {"windows-1251", {CATextEncodings::kWindowsCyrillic, 0}},
-    {"KOI8-R", {CATextEncodings::kKOI8R, 0}},
-    {"ISO-8859-5", {CATextEncodings::kISOCyrillic, 0}},
-    {"windows-1253", {CATextEncodings::kWindowsGreek, 0}},
-    {"ISO-8859-7", {CATextEncodings::kWindowsGreek, CATextEncodings::kISOGreek}},
-    {"windows-1254", {CATextEncodings::kWindowsLatin5, 0}},
-    {"ISO-8859-9", {CATextEncodings::kWindowsLatin5, CATextEncodings::kISOLatin5}},
-};
-
-// The confidence (0 to 100) ICU's charset detector gives each weighed encoding for the sample:
-// the best of the names that vouch for it; 0 where none does.
-QHash<quint32, int> detectorConfidences(QByteArrayView sample)
+QString CATextEncodings::decodeEightBit(QByteArrayView bytes, quint32 encoding)
 {
-    QHash<quint32, int> confidences;
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status), &ucsdet_close);
-    if (U_FAILURE(status) || !detector)
-        return confidences;
-    ucsdet_setText(detector.get(), sample.data(), int32_t(sample.size()), &status);
-    int32_t found = 0;
-    const UCharsetMatch **matches = ucsdet_detectAll(detector.get(), &found, &status);
-    for (int32_t i = 0; U_SUCCESS(status) && matches && i < found; ++i) {
-        UErrorCode matchStatus = U_ZERO_ERROR;
-        const char *name = ucsdet_getName(matches[i], &matchStatus);
-        const int confidence = ucsdet_getConfidence(matches[i], &matchStatus);
-        if (U_FAILURE(matchStatus) || !name)
-            continue;
-        for (const DetectorName &known : kDetectorNames) {
-            if (qstricmp(known.name, name) != 0)
-                continue;
-            for (const quint32 encoding : known.vouchesFor) {
-                if (encoding != 0)
-                    confidences[encoding] = std::max(confidences.value(encoding), confidence);
-            }
-        }
-    }
-    return confidences;
-}
-
-QString decodeEightBit(QByteArrayView bytes, quint32 number)
-{
-    if (number == CATextEncodings::kWindowsLatin1)
-        return CATextEncodings::decodeWindowsLatin1(bytes);
-    QStringDecoder decoder(entryFor(number)->codec, QStringConverter::Flag::Stateless);
+    if (encoding == kWindowsLatin1)
+        return decodeWindowsLatin1(bytes);
+    const EncodingEntry *entry = entryFor(encoding);
+    if (!entry || !entry->codec)
+        return QString();
+    QStringDecoder decoder(entry->codec, QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
-
-} // namespace
 
 bool CATextEncodings::isKnown(quint32 encoding)
 {
@@ -399,7 +382,7 @@ std::optional<QString> CATextEncodings::decode(const QByteArray &bytes, quint32 
         return text;
     }
     if (guessed && encoding != kUTF8) {
-        // Nobody chose the encoding: the bytes suggested it. Lines of UTF-8 stay that. A file all
+        // Nobody chose the encoding: the bytes suggested it. Lines of UTF-8 text stay that. A file all
         // in one 8-bit encoding, its letters words of the encoding's script, is read in it and
         // said so once; otherwise every other line beyond ASCII is named, for its letters may be
         // of an encoding no guess can tell (Shift-JIS read as Western letters), or the file needs
@@ -409,7 +392,7 @@ std::optional<QString> CATextEncodings::decode(const QByteArray &bytes, quint32 
         QString text = decodeLineByLine(
             body,
             [&](QByteArrayView line) {
-                std::optional<QString> decoded = strictUtf8(line);
+                std::optional<QString> decoded = plausibleUtf8(line);
                 utf8Line = utf8Line || decoded.has_value();
                 return decoded;
             },
@@ -479,7 +462,7 @@ quint32 CATextEncodings::detect(const QByteArray &bytes, const QString &language
         return kUTF8;
     if (startsWith(bytes, {0xFF, 0xFE}) || startsWith(bytes, {0xFE, 0xFF}) || utf16ByZeros(bytes))
         return kUnicode;
-    if (PWIsValidUtf8(bytes) || mostlyUtf8(bytes))
+    if (isAscii(bytes) || mostlyUtf8(bytes))
         return kUTF8;
     if (const std::optional<EightBitReading> reading = guessEightBit(bytes, language)) {
         if (eightBit)
@@ -493,71 +476,6 @@ quint32 CATextEncodings::detect(const QByteArray &bytes, const QString &language
     return kWindowsLatin1;
 }
 
-const QList<quint32> &CATextEncodings::weighedEncodings()
-{
-    static const QList<quint32> encodings = {kWindowsLatin1, kWindowsLatin2, kWindowsCyrillic, kWindowsGreek,
-                                             kISOLatin2,     kKOI8R,         kISOCyrillic,     kISOGreek,
-                                             kWindowsLatin5, kISOLatin9,     kISOLatin5,       kKOI8U};
-    return encodings;
-}
-
-QList<quint32> CATextEncodings::encodingsOfLanguage(const QString &language)
-{
-    const CALetterPairs &pairs = CALetterPairs::shared();
-    QString code = language.toLower();
-    if (code == QLatin1String("no") || code == QLatin1String("nn"))
-        code = QStringLiteral("nb");
-    QList<quint32> encodings;
-    // A language of ASCII letters alone (English) is written in every Latin encoding: its
-    // users prefer the Western one, as the C locale's do.
-    const std::optional<qsizetype> known = pairs.language(code);
-    const bool beyondAscii = known && std::any_of(pairs.letters(*known).cbegin(), pairs.letters(*known).cend(),
-                                                  [](QChar c) { return c.unicode() >= 0x80; });
-    if (beyondAscii) {
-        for (const quint32 encoding : weighedEncodings()) {
-            if (languagesWrittenIn(encoding).contains(*known))
-                encodings.append(encoding);
-        }
-    }
-    if (encodings.isEmpty())
-        encodings.append(kWindowsLatin1);
-    return encodings;
-}
-
-const QList<qsizetype> &CATextEncodings::languagesWrittenIn(quint32 encoding)
-{
-    // Each weighed encoding's characters, once: the languages it can write do not change.
-    static const QHash<quint32, QList<qsizetype>> written = [] {
-        QHash<quint32, QList<qsizetype>> all;
-        for (const quint32 weighed : weighedEncodings()) {
-            QByteArray bytes;
-            for (int byte = 0x20; byte <= 0xFF; ++byte)
-                bytes.append(char(byte));
-            all.insert(weighed, CALetterPairs::shared().languagesWrittenWith(*script(weighed), decodeEightBit(bytes, weighed)));
-        }
-        return all;
-    }();
-    static const QList<qsizetype> none;
-    const auto found = written.constFind(encoding);
-    return found == written.cend() ? none : *found;
-}
-
-QString CATextEncodings::localeLanguage()
-{
-    // The variables in the order the C library weighs them for the character type; an empty one
-    // counts as unset.
-    for (const char *variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const QString value = qEnvironmentVariable(variable);
-        if (value.isEmpty())
-            continue;
-        qsizetype end = 0;
-        while (end < value.size() && value.at(end) != u'_' && value.at(end) != u'.' && value.at(end) != u'@')
-            ++end;
-        return value.left(end);
-    }
-    return QStringLiteral("C");
-}
-
 std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessEightBit(const QByteArray &bytes,
                                                                                const QString &language)
 {
@@ -567,92 +485,11 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessEightBit(c
     constexpr qsizetype kSampleBytes = qsizetype(1) << 20;
     QByteArray sample;
     forEachLine(bytes, [&](QByteArrayView line, QByteArrayView) {
-        if (sample.size() >= kSampleBytes || isAscii(line) || strictUtf8(line))
+        if (sample.size() >= kSampleBytes || isAscii(line) || plausibleUtf8(line))
             return;
         sample.append(line).append('\n');
     });
     if (sample.isEmpty())
         return std::nullopt;
-    // Readings whose letters read as words; a reading equal to one weighed before it tells
-    // nothing apart (the letters Latin 1 and 2 share, punctuation only).
-    struct Plausible
-    {
-        quint32 encoding;
-        qsizetype mild;
-        QString text;
-    };
-    QList<Plausible> plausible;
-    QList<QString> readings;
-    for (const quint32 encoding : weighedEncodings()) {
-        QString text = decodeEightBit(sample, encoding);
-        if (readings.contains(text))
-            continue;
-        const LetterWeight weight = weighLetters(text, encoding);
-        readings.append(text);
-        // A rare letter or sign does not turn a file of words away: at most one mark for each
-        // three words or signs beyond ASCII, one at least.
-        if (!weight.impossible && weight.strong == 0
-            && weight.mild + weight.rareLetters <= std::max<qsizetype>(1, weight.items / 3))
-            plausible.append({encoding, weight.mild, std::move(text)});
-    }
-    if (plausible.isEmpty())
-        return std::nullopt;
-    const qsizetype fewest =
-        std::min_element(plausible.cbegin(), plausible.cend(), [](const Plausible &a, const Plausible &b) {
-            return a.mild < b.mild;
-        })->mild;
-    // Of those, the words of each are weighed as the languages the encoding writes spell them:
-    // "Jiří Dvořák" in Windows Latin 1 is "Jiøí Dvoøák", letters of Danish and Czech in words of
-    // neither. Only readings about as likely as the likeliest read as words as well.
-    QList<std::pair<quint32, double>> weighed;
-    for (const Plausible &reading : std::as_const(plausible)) {
-        if (reading.mild != fewest)
-            continue;
-        const std::optional<CALetterPairs::Weight> weight =
-            CALetterPairs::shared().weigh(reading.text, languagesWrittenIn(reading.encoding));
-        weighed.append({reading.encoding, weight ? weight->logLikelihood : 0.0});
-    }
-    const double likeliest =
-        std::max_element(weighed.cbegin(), weighed.cend(), [](const auto &a, const auto &b) { return a.second < b.second; })
-            ->second;
-    QList<quint32> best;
-    quint32 likeliestEncoding = 0;
-    for (const auto &[encoding, logLikelihood] : std::as_const(weighed)) {
-        if (likeliest - logLikelihood < kLettersDecide)
-            best.append(encoding);
-        if (logLikelihood == likeliest && likeliestEncoding == 0)
-            likeliestEncoding = encoding;
-    }
-    EightBitReading result;
-    const auto take = [&](quint32 encoding, EightBitReading::By by) {
-        result.encoding = encoding;
-        result.decidedBy = by;
-        result.alternatives = best;
-        result.alternatives.removeOne(encoding);
-        return result;
-    };
-    if (best.size() == 1)
-        return take(best.first(), EightBitReading::By::Letters);
-    // Words as likely in two encodings: the locale's language says which its user writes.
-    for (const quint32 encoding : encodingsOfLanguage(language)) {
-        if (best.contains(encoding))
-            return take(encoding, EightBitReading::By::Locale);
-    }
-    // On a few names a detector's guess is little better than a coin's: it decides only when
-    // it is sure and far surer of one reading than of any other.
-    const QHash<quint32, int> confidences = detectorConfidences(sample);
-    quint32 surest = best.first();
-    for (const quint32 encoding : std::as_const(best)) {
-        if (confidences.value(encoding) > confidences.value(surest))
-            surest = encoding;
-    }
-    int next = 0;
-    for (const quint32 encoding : std::as_const(best)) {
-        if (encoding != surest)
-            next = std::max(next, confidences.value(encoding));
-    }
-    const int sure = confidences.value(surest);
-    if (sure >= kDetectorPlain && sure >= 2 * next)
-        return take(surest, EightBitReading::By::Detector);
-    return take(likeliestEncoding, EightBitReading::By::Order);
+    return guessSample(sample, language);
 }

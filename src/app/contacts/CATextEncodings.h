@@ -31,6 +31,11 @@ public:
     static constexpr quint32 kWindowsLatin5 = 14; // Turkish
     static constexpr quint32 kISOLatin5 = 0x80000209u;
     static constexpr quint32 kISOLatin9 = 0x8000020Fu; // ISO Latin 1 with the euro sign and the French oe
+    static constexpr quint32 kMacRoman = 30;           // what spreadsheets on the Mac write as plain CSV
+    static constexpr quint32 kMacCyrillic = 0x80000007u;
+    static constexpr quint32 kWindowsBaltic = 0x80000505u;
+    static constexpr quint32 kISOLatin7 = 0x8000020Du; // Baltic
+    static constexpr quint32 kISOLatin4 = 0x80000204u; // the older Baltic and Nordic page
 
     // Whether the number names an encoding this system can decode.
     static bool isKnown(quint32 encoding);
@@ -57,7 +62,8 @@ public:
     //   UTF-8 where their bytes are that and as Windows Latin 1 elsewhere.
     // - An encoding chosen that does not read a line reads it as UTF-8 when it is that, else as
     //   Windows Latin 1.
-    // - An encoding guessed (detect()) reads the lines that are not UTF-8, each of them named:
+    // - An encoding guessed (detect()) reads the lines that are not UTF-8 (nor bytes that happen
+    //   to be UTF-8 for a letter of another script inside a Latin word), each of them named:
     //   a guess from bytes cannot tell Western letters from Shift-JIS.
     // - With fileNote, a guessed file of one 8-bit encoding throughout whose letters read as
     //   words in it (readsAsWords: guessEightBit() took it) and no line of UTF-8 beyond ASCII (an
@@ -101,62 +107,88 @@ public:
     static LetterWeight weighLetters(QStringView text, quint32 encoding);
 
     // The 8-bit encodings a guess weighs, in the order that ranks them where nothing else does:
-    // Windows Latin 1, Latin 2, Cyrillic and Greek, ISO Latin 2, KOI8-R, ISO Cyrillic and ISO
-    // Greek, then Windows Latin 5 (Turkish), ISO Latin 9, ISO Latin 5 and KOI8-U. Of two that read
-    // a file alike, the first is named.
+    // the Western ones (Windows Latin 1, ISO Latin 9, Mac OS Roman), Central European (Windows,
+    // ISO), Baltic (Windows, ISO Latin 7), Cyrillic (Windows, KOI8-R, KOI8-U, ISO, Mac), Greek
+    // (Windows, ISO) and Turkish (Windows, ISO). Of two that read a file alike, the first is named.
     static const QList<quint32> &weighedEncodings();
-    // The weighed encodings a locale of a language prefers (an ISO 639 code: "cs", "ru", "el"):
-    // those that write its letters (CALetterPairs), in the weighed order. "C", "POSIX" and a
-    // language of no weighed encoding prefer Windows Latin 1.
-    static QList<quint32> encodingsOfLanguage(const QString &language);
     // The languages of CALetterPairs::shared() a weighed encoding can write; none for another.
     static const QList<qsizetype> &languagesWrittenIn(quint32 encoding);
     // The language part of the locale that decides what characters are: LC_ALL, else LC_CTYPE,
     // else LANG ("cs" of "cs_CZ.UTF-8"); "C" when none is set.
     static QString localeLanguage();
+    // The text of bytes in a weighed encoding (Windows Latin 1's five empty places as ISO Latin 1
+    // reads them): one character for each byte.
+    static QString decodeEightBit(QByteArrayView bytes, quint32 encoding);
 
     // An 8-bit reading of the lines of a file that are no UTF-8.
     struct EightBitReading
     {
         enum class By {
-            Letters, // the one reading whose letters read as words, or far likelier ones than any other
-            Detector, // several read so; a charset detector plainly named this one
-            Locale, // several read so; the one of the locale's language
-            Order, // several read so, none of the locale's language: the likeliest words
+            Letters,   // the one reading whose letters spell words
+            Western,   // several spell words; Western text is read so unless its letters rule that out
+            Locale,    // several spell words; the locale's language writes the letters of this one
+            Likeliest, // the Western reading is plainly wrong; of the others, the likeliest words
         };
         quint32 encoding = 0;
         By decidedBy = By::Letters;
-        // The other readings whose letters read as well, in the weighed order.
+        // The other readings whose letters spell words as well, in the weighed order, each with a
+        // word of the file as it reads there (the first that reads otherwise than in this one).
         QList<quint32> alternatives;
+        QStringList alternativeWords;
     };
-    // Of the weighed encodings, the readings of the lines that are no UTF-8 (a bounded sample)
-    // that read as words: nothing impossible, no strong mark, and mild marks and rare letters
-    // rare (at most one for each three items, one at least); of those, the ones with the fewest
-    // mild marks. Their words are weighed by how the languages each encoding writes spell
-    // (CALetterPairs): a reading far likelier than every other (kLettersDecide) is taken; of
-    // several about as likely, the first of the locale's language's encodings, else the one a
-    // charset detector names plainly (a confidence of at least kDetectorPlain, twice any
-    // other's), else the likeliest. Nothing when no reading reads as words: then no guess is good
-    // enough to read the file without naming its lines.
+    // Of the weighed encodings, the reading of the lines that are no UTF-8 (a bounded sample).
+    // A reading is marked by what weighLetters() finds impossible or strong, or by mild marks and
+    // rare letters that are not rare (more than one for each three items, one at least); its
+    // words, those of ASCII letters included, are weighed as the languages it writes spell them
+    // (CALetterPairs).
+    // - The Western reading: Windows Latin 1, unless it is marked and ISO Latin 9 or Mac OS Roman
+    //   is not, or a later one's words are far likelier (kFarLikelier) than every unmarked one's
+    //   before it, or where they read alike but for signs that stand apart, one has fewer mild
+    //   marks ("€" for "¤").
+    // - A sign or digit beyond ASCII with no letter on either side in that reading ("12½",
+    //   "3° piano", "2º A"), or an ordinal sign after "N" ("Nº 4"), weighs for no reading: it is
+    //   left out of what follows.
+    // - The Western reading is taken unless it is plainly wrong: marked, more mild marks than
+    //   another unmarked reading, or words far less likely than another's. Else the likeliest of
+    //   the unmarked readings with the fewest mild marks.
+    // - The readings about as likely as that one or likelier (kAsLikely) are a tie the locale's
+    //   language may break: toward the likeliest in a code page that writes it and whose letters
+    //   that differ are all the language's, where the reading taken is in no code page that writes
+    //   it, or its letters that differ are not all the language's, or they are and the other is in
+    //   a code page of another kind (writing other languages) that comes first in the weighed
+    //   order. A language that writes no letter beyond ASCII commonly (English) breaks no tie, and
+    //   among the Western readings the locale breaks none.
+    // - alternatives: the readings about as likely as the one taken, the Western reading where
+    //   it is not taken nor plainly wrong, and another Western reading whose words are not far
+    //   less likely than the Western one's.
+    // Nothing when no reading is unmarked: then no guess is good enough to read the file without
+    // naming its lines.
     static std::optional<EightBitReading> guessEightBit(const QByteArray &bytes, const QString &language);
     static std::optional<EightBitReading> guessEightBit(const QByteArray &bytes)
     {
         return guessEightBit(bytes, localeLanguage());
     }
     // How much likelier (a natural logarithm) one reading's words must be than another's for the
-    // letters to decide between them: twenty times.
-    static constexpr double kLettersDecide = 3.0;
-    static constexpr int kDetectorPlain = 60;
+    // other to be plainly wrong: some 3,000 times.
+    static constexpr double kFarLikelier = 8.0;
+    // Within how much two readings' words are about as likely: a tie the locale may break, and a
+    // reading the note names beside the one taken.
+    static constexpr double kAsLikely = 3.0;
 
     // The encoding a file's bytes most likely are in: UTF-8 or UTF-16 by a byte-order mark,
-    // UTF-16 by the zero bytes of mostly-ASCII text, else UTF-8 when the bytes are valid UTF-8 or
-    // mostly so (above), else the 8-bit encoding its letters show (guessEightBit, under the
-    // language given, which eightBit gets), else Windows Latin 1 when every byte has a character
-    // there, else ISO Latin 1, which accepts any bytes.
+    // UTF-16 by the zero bytes of mostly-ASCII text, else UTF-8 when the bytes are ASCII or
+    // mostly UTF-8 (above; a sequence that puts a letter of another script into a Latin word, as
+    // two capitals of an 8-bit page may, is no evidence of it), else the 8-bit encoding its
+    // letters show (guessEightBit, under the language given, which eightBit gets), else Windows
+    // Latin 1 when every byte has a character there, else ISO Latin 1, which accepts any bytes.
     static quint32 detect(const QByteArray &bytes, const QString &language,
                           std::optional<EightBitReading> *eightBit = nullptr);
     static quint32 detect(const QByteArray &bytes) { return detect(bytes, localeLanguage()); }
 
     // Windows Latin 1, with the five bytes it leaves undefined read as ISO Latin 1 does.
     static QString decodeWindowsLatin1(QByteArrayView bytes);
+
+private:
+    // guessEightBit() of the lines that matter, one after another, each ended by a line feed.
+    static std::optional<EightBitReading> guessSample(const QByteArray &sample, const QString &language);
 };

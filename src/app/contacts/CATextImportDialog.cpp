@@ -195,6 +195,13 @@ void CATextImportDialog::prepare(CADelimitedText &text, const CATextImportOption
     }
     m_ui->_encodingButton->setCurrentIndex(int(encodingIndex));
 
+    // A file that reads as words in several encodings says so first, with the word that tells
+    // them apart, above what the dialog is for.
+    if (m_explanation.isEmpty())
+        m_explanation = m_ui->explanationLabel->text();
+    m_ui->explanationLabel->setText(text.decidedByLetters() ? m_explanation
+                                                            : text.encodingNote() + u"\n\n"_s + m_explanation);
+
     m_currentRecord = 0;
     updateControls();
     m_ui->_delimiterButton->setEnabled(options.delimiterChoice);

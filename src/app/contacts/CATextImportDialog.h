@@ -69,6 +69,7 @@ private:
     CADelimitedText::Registry m_registry;
     QStringList m_delimiterList;
     QStringList m_encodingList;
+    QString m_explanation; // the explanation as the form has it
     int m_currentRecord = 0;
     bool m_headerForced = false;
 };

@@ -91,7 +91,8 @@ TEST_F(BatchJobEightBitCorpusTest, FilesTheBuildBeforeReadRightPrintAsWritten)
 TEST_F(BatchJobEightBitCorpusTest, TheEncodingOptionTakesTheCommonNamesOfACodePage)
 {
     const std::vector<CorpusFile> files = corpusFiles();
-    for (const char *typed : {"latin2", "latin9", "ISO-8859-9", "KOI8-U", "cp1250", "koi8r", "greek8"}) {
+    for (const char *typed :
+         {"latin2", "latin9", "ISO-8859-9", "KOI8-U", "cp1250", "koi8r", "greek8", "cp1257", "ISO-8859-13"}) {
         // The first file of the corpus one of whose code pages is the one ICU names so.
         UErrorCode status = U_ZERO_ERROR;
         const QByteArray wanted = ucnv_getAlias(typed, 0, &status);

@@ -2,8 +2,8 @@
 // the C locale, English and the file's own language: every file an earlier build read right is
 // read right, or its bytes spell real words in another code page as well (words of the corpus's
 // originals), and then the note names the right one and the file's own locale reads it right. A
-// reading the letters decide alone is right; a file in a weighed code page is read right under its
-// own language's locale.
+// reading the letters decide alone is right; a file in a weighed code page of its language's is read
+// right under its own language's locale.
 #include "EightBitCorpusSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +24,8 @@ TEST(CAEightBitCorpus, ReadsRightWhatEarlierBuildsReadRight)
     QSet<QString> languages;
     for (const CorpusFile &file : files) {
         languages.insert(file.language);
-        // Each file carries the readings of both earlier builds under the three locales.
-        ASSERT_EQ(file.readings.size(), 6) << qPrintable(file.file);
+        // Each file carries the readings of the three earlier builds under the three locales.
+        ASSERT_EQ(file.readings.size(), 9) << qPrintable(file.file);
     }
     ASSERT_GE(languages.size(), 20);
 
@@ -59,7 +59,7 @@ TEST(CAEightBitCorpus, ReadsRightWhatEarlierBuildsReadRight)
             if (!text.notes().value(0).contains(u"as well"_s)) {
                 EXPECT_TRUE(right) << qPrintable(recordsRead(text) + text.notes().join(u'\n'));
             }
-            if (locale == u"own") {
+            if (locale == u"own" && inItsLanguagesCodePage(file)) {
                 EXPECT_TRUE(right) << qPrintable(recordsRead(text) + text.notes().join(u'\n'));
             }
         }

@@ -4,6 +4,7 @@
 #include "app/contacts/CATextEncodings.h"
 #include "app/contacts/CATextFileSource.h"
 
+#include "EightBitNamesSupport.h"
 #include "TestSupport.h"
 #include "platform/PWPerson.h"
 #include "platform/PWPersonProperties.h"
@@ -44,6 +45,8 @@ struct EncodingCase
     QList<QStringList> rows;
     QStringList problems;
     QStringList notes = {};
+    // The language of the locale the file is read under ("C" for none).
+    QString locale = u"C"_s;
 };
 
 std::ostream &operator<<(std::ostream &out, const EncodingCase &c)
@@ -56,6 +59,7 @@ using CATextFileEncodingTest = testing::TestWithParam<EncodingCase>;
 TEST_P(CATextFileEncodingTest, DecodesByTheEvidentEncodingAndNamesTheOtherLines)
 {
     const EncodingCase &c = GetParam();
+    const eightbittest::LocaleScope scope(c.locale);
     const CADelimitedText text(c.bytes);
     ASSERT_TRUE(text.isValid()) << text.errorString().toStdString();
     EXPECT_EQ(text.encoding(), c.encoding);
@@ -127,10 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
             CATextEncodings::kWindowsLatin1,
             {{u"Name"_s}, {u"Müller"_s}, {u"König"_s}, {u"Åsa Berg"_s}},
             {u"Lines 2 and 3 of the file are not UTF-8 text; they were read as Western (Windows Latin 1)."_s}},
+        // (After a small letter: Mac OS Roman reads the byte as a capital "Å", which no word puts
+        // there.)
         EncodingCase {"ByteWindowsLatin1LeavesUndefined",
-                      "Name\nA\x81\xe9\n",
+                      "Name\na\x81\xe9\n",
                       CATextEncodings::kISOLatin1,
-                      {{u"Name"_s}, {u"A\u0081é"_s}},
+                      {{u"Name"_s}, {u"a\u0081é"_s}},
                       {u"Line 2 of the file is not UTF-8 text; it was read as Western (ISO Latin 1)."_s}},
         // Shift-JIS: no guess from bytes tells it from Western letters, so its lines are named.
         EncodingCase {"ShiftJisGuessed",
@@ -157,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{u"Name"_s}, {u"Иван"_s}},
                       {},
                       {u"The file is not UTF-8 text; it was read as Cyrillic (Windows), whose words are the likeliest, "
-                       "but its letters read as words in Cyrillic (ISO 8859-5) as well."_s}},
+                       "but its letters read as words in Cyrillic (ISO 8859-5) as well: \"Штрэ\" with --encoding ISO-8859-5."_s}},
         EncodingCase {"WholeWindowsGreekExport",
                       "First Name,Last Name,City\n" + encoded("windows-1253", u"Ελένη,Καραγιάννη,Αθήνα\nΝίκος,Οικονόμου,Πάτρα\n"_s),
                       CATextEncodings::kWindowsGreek,
@@ -182,22 +188,94 @@ INSTANTIATE_TEST_SUITE_P(
                        {u"José"_s, u"Muñoz"_s, u"Cádiz"_s}},
                       {},
                       {kWholeFile}},
-        // One person whose letters read as words in Western and Central European alike: the C
-        // locale's reading is taken, and the other named.
+        // One person whose letters read as words in Western and Central European alike: the
+        // Western reading is taken, and the other named with its word and option.
         EncodingCase {"OneSpanishPersonUnderTheCLocale",
                       "First Name,Last Name\nAna,Pe\xf1" "a\n",
                       CATextEncodings::kWindowsLatin1,
                       {{u"First Name"_s, u"Last Name"_s}, {u"Ana"_s, u"Peña"_s}},
                       {},
-                      {u"The file is not UTF-8 text; it was read as Western (Windows Latin 1), the encoding of the "
-                       "locale's language, but its letters read as words in Central European (Windows Latin 2) as well."_s}},
-        // A euro sign before a word is rare, and no other encoding reads it as a letter.
+                      {u"The file is not UTF-8 text; it was read as Western (Windows Latin 1), as Western text is read "
+                       "unless its letters rule that out, but its letters read as words in Central European (Windows "
+                       "Latin 2) as well: \"Peńa\" with --encoding windows-1250."_s}},
+        // A euro sign before a word is rare, but no reason to read the file otherwise; Mac OS Roman,
+        // whose "Ä" it is, is named.
         EncodingCase {"AEuroSignBeforeAWord",
                       "First Name,Company\nAna,\x80uro Markt\n",
                       CATextEncodings::kWindowsLatin1,
                       {{u"First Name"_s, u"Company"_s}, {u"Ana"_s, u"€uro Markt"_s}},
                       {},
+                      {u"The file is not UTF-8 text; it was read as Western (Windows Latin 1), as Western text is read "
+                       "unless its letters rule that out, but its letters read as words in Western (Mac OS Roman) as "
+                       "well: \"Äuro\" with --encoding macintosh."_s}},
+        // Two bytes of an 8-bit capital and the letter after it ("ÓŻ") that happen to be UTF-8 for
+        // a Cyrillic letter inside a Latin word make no line of UTF-8 in a file that is not.
+        EncodingCase {"ACapitalAndTheNextLetterThatMakeUtf8OfAnotherScript",
+                      "First Name,Last Name,City\n" + encoded("windows-1250", u"Łukasz,Wróbel,Kraków\nJan,PRÓŻNY,Radom\n"_s),
+                      CATextEncodings::kWindowsLatin2,
+                      {{u"First Name"_s, u"Last Name"_s, u"City"_s}, {u"Łukasz"_s, u"Wróbel"_s, u"Kraków"_s},
+                       {u"Jan"_s, u"PRÓŻNY"_s, u"Radom"_s}},
+                      {},
+                      {u"The file is not UTF-8 text; it was read as Central European (Windows Latin 2)."_s}},
+        EncodingCase {"ACapitalAndTheNextLetterThatMakeUtf8OfAPhoneticLetter",
+                      "First Name,Last Name,City\n" + encoded("ISO-8859-2", u"Iga,Świątek,Raszyn\nJan,MĘŻNY,Radom\n"_s),
+                      CATextEncodings::kISOLatin2,
+                      {{u"First Name"_s, u"Last Name"_s, u"City"_s}, {u"Iga"_s, u"Świątek"_s, u"Raszyn"_s},
+                       {u"Jan"_s, u"MĘŻNY"_s, u"Radom"_s}},
+                      {},
+                      {u"The file is not UTF-8 text; it was read as Central European (ISO Latin 2)."_s}},
+        // An ordinal sign after a number's abbreviation stands apart from words as after a digit:
+        // no reading of it ("Nş", "Nŗ") is weighed, or named.
+        EncodingCase {"AnOrdinalAfterTheAbbreviationOfNumber",
+                      "First Name,Street\n" + encoded("windows-1252", u"Ana,Calle Mayor Nº 4\nLuis,Plaza nº 2\n"_s),
+                      CATextEncodings::kWindowsLatin1,
+                      {{u"First Name"_s, u"Street"_s}, {u"Ana"_s, u"Calle Mayor Nº 4"_s}, {u"Luis"_s, u"Plaza nº 2"_s}},
+                      {},
                       {kWholeFile}},
+        // English writes no letter beyond ASCII in its own words: its locale breaks no tie toward
+        // the Baltic "ā" of a Western "â".
+        EncodingCase {"APortugueseWordUnderTheEnglishLocale",
+                      "A,B,C,D\n" + encoded("ISO-8859-15", u"Fulgor,Relevância,Reguengos 17,Ogiva\n"_s),
+                      CATextEncodings::kWindowsLatin1,
+                      {{u"A"_s, u"B"_s, u"C"_s, u"D"_s}, {u"Fulgor"_s, u"Relevância"_s, u"Reguengos 17"_s, u"Ogiva"_s}},
+                      {},
+                      {u"The file is not UTF-8 text; it was read as Western (Windows Latin 1), as Western text is read unless its letters rule that out, but its letters read as words in Baltic (Windows) as well: \"Relevāncia\" with --encoding windows-1257."_s},
+                      u"en"_s},
+        EncodingCase {"AFrenchWordUnderTheEnglishLocale",
+                      "A,B,C,D\n" + encoded("windows-1252", u"Isentropique,Robot,Idolâtrement 68,Beethoven\n"_s),
+                      CATextEncodings::kWindowsLatin1,
+                      {{u"A"_s, u"B"_s, u"C"_s, u"D"_s}, {u"Isentropique"_s, u"Robot"_s, u"Idolâtrement 68"_s, u"Beethoven"_s}},
+                      {},
+                      {u"The file is not UTF-8 text; it was read as Western (Windows Latin 1), as Western text is read unless its letters rule that out, but its letters read as words in Baltic (Windows) as well: \"Idolātrement\" with --encoding windows-1257."_s},
+                      u"en"_s},
+        // A Croatian word that the Baltic page, which cannot write Croatian, reads as a likelier
+        // Slovenian one: the Croatian locale takes the Central European reading (the two Latin 2
+        // pages read these bytes alike; the first is named).
+        EncodingCase {"ACroatianWordUnderTheCroatianLocale",
+                      "A,B,C,D\n" + encoded("ISO-8859-2", u"Glancati,Izgred,Postizati 40,Nadoknađen\n"_s),
+                      CATextEncodings::kWindowsLatin2,
+                      {{u"A"_s, u"B"_s, u"C"_s, u"D"_s}, {u"Glancati"_s, u"Izgred"_s, u"Postizati 40"_s, u"Nadoknađen"_s}},
+                      {},
+                      {u"The file is not UTF-8 text; it was read as Central European (Windows Latin 2), the encoding of the locale's language, but its letters read as words in Baltic (Windows) as well: \"Nadoknašen\" with --encoding windows-1257."_s},
+                      u"hr"_s},
+        // Polish writes both "ę" and "ć", the Baltic and the Latin 2 reading of the byte: under its
+        // locale the tie goes to Central European, the first code page that writes it.
+        EncodingCase {"APolishWordBothReadingsSpellUnderThePolishLocale",
+                      "A,B,C,D\n" + encoded("ISO-8859-2", u"ROZBIERALNY,KROWINA,PSYCHOAKTYWNIE 142,GARDZIĆ\n"_s),
+                      CATextEncodings::kWindowsLatin2,
+                      {{u"A"_s, u"B"_s, u"C"_s, u"D"_s}, {u"ROZBIERALNY"_s, u"KROWINA"_s, u"PSYCHOAKTYWNIE 142"_s, u"GARDZIĆ"_s}},
+                      {},
+                      {u"The file is not UTF-8 text; it was read as Central European (Windows Latin 2), the encoding of the locale's language, but its letters read as words in Baltic (Windows) as well: \"GARDZIĘ\" with --encoding windows-1257."_s},
+                      u"pl"_s},
+        // Two code pages of one kind that both write Slovak ("ž" and "ľ" at one byte): its locale
+        // leaves the tie to the letters.
+        EncodingCase {"ASlovakWordBothCentralEuropeanPagesSpellUnderTheSlovakLocale",
+                      "A,B,C,D\n" + encoded("ISO-8859-2", u"Maltuziáncov,Vystužoval,Tág 101,Objasnený\n"_s),
+                      CATextEncodings::kISOLatin2,
+                      {{u"A"_s, u"B"_s, u"C"_s, u"D"_s}, {u"Maltuziáncov"_s, u"Vystužoval"_s, u"Tág 101"_s, u"Objasnený"_s}},
+                      {},
+                      {u"The file is not UTF-8 text; it was read as Central European (ISO Latin 2), whose words are the likeliest, but its letters read as words in Central European (Windows Latin 2) as well: \"Vystuľoval\" with --encoding windows-1250."_s},
+                      u"sk"_s},
         EncodingCase {"WholeKoi8rExport",
                       "First Name,Last Name,City\n" + encoded("KOI8-R", u"Иван,Петров,Москва\n"_s),
                       CATextEncodings::kKOI8R,

@@ -8,6 +8,7 @@
 #include "platform/PWPersonProperties.h"
 
 #include "EightBitCorpusSupport.h"
+#include "EightBitNamesSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTableWidget>
 #include <QTest>
@@ -227,6 +229,61 @@ TEST_F(CATextImportDialogTest, RejectingEncodingLeavesNothingToConfirm)
     choose(encoding, encoding->findText(CATextEncodings::displayName(CATextEncodings::kISOLatin1)));
     EXPECT_TRUE(ok->isEnabled());
     EXPECT_EQ(cell(0, CATextImportDialog::DataColumn), u"Ren\u00e9"_s);
+}
+
+// A file whose letters spell words in several encodings: the dialog shown for it says first how
+// it was read and which other readings there are, each with a word of the file as it reads there
+// and the option that chooses it; a file read by its letters alone, or in an encoding chosen, gets
+// the dialog's own explanation only. Over the short files of names of every weighed code page,
+// under the C locale and the file's own language's.
+TEST_F(CATextImportDialogTest, AFileOfSeveralReadingsSaysSoFirst)
+{
+    const QString explanation = child<QLabel>("explanationLabel")->text();
+    ASSERT_FALSE(explanation.isEmpty());
+    int several = 0;
+    int one = 0;
+    for (const eightbittest::NamesFile &file : eightbittest::namesFiles()) {
+        for (const QString &locale : {u"C"_s, file.language}) {
+            SCOPED_TRACE(qPrintable(file.name() + u" under "_s + locale));
+            const eightbittest::LocaleScope scope(locale);
+            CADelimitedText text(file.bytes);
+            CATextImportDialog shown;
+            shown.prepare(text, options);
+            const QString said = shown.findChild<QLabel *>(u"explanationLabel"_s)->text();
+            const std::optional<CATextEncodings::EightBitReading> reading = text.eightBitReading();
+            ASSERT_TRUE(reading.has_value());
+            if (text.decidedByLetters()) {
+                EXPECT_EQ(said, explanation);
+                ++one;
+                continue;
+            }
+            ++several;
+            EXPECT_TRUE(said.startsWith(text.notes().value(0))) << qPrintable(said);
+            EXPECT_TRUE(said.endsWith(explanation)) << qPrintable(said);
+            // Each other reading by name, with the option that reads it and a word that is one of
+            // the file's as that encoding reads it (by the toolkit's own converter).
+            for (const quint32 other : reading->alternatives) {
+                const QString name = CATextEncodings::name(other);
+                EXPECT_TRUE(said.contains(CATextEncodings::displayName(other))) << qPrintable(said);
+                static const QRegularExpression withOption(u"\"([^\"]+)\" with --encoding ([^ .]+(?:\\.[0-9]+)?)"_s);
+                bool worded = false;
+                for (QRegularExpressionMatchIterator it = withOption.globalMatch(said); it.hasNext();) {
+                    const QRegularExpressionMatch match = it.next();
+                    worded = worded
+                             || (match.captured(2) == name
+                                 && eightbittest::decodedIn(name, file.bytes).contains(match.captured(1)));
+                }
+                EXPECT_TRUE(worded) << qPrintable(name + u": "_s + said);
+            }
+            // Chosen, the encoding is the user's: nothing more is said of it.
+            text.setEncoding(reading->alternatives.first());
+            CATextImportDialog chosen;
+            chosen.prepare(text, options);
+            EXPECT_EQ(chosen.findChild<QLabel *>(u"explanationLabel"_s)->text(), explanation);
+        }
+    }
+    EXPECT_GT(several, 10);
+    EXPECT_GT(one, 10);
 }
 
 // OK and Cancel both hand the working registry to the text; only OK confirms.

@@ -175,6 +175,30 @@ inline bool noteNamesTheRightReading(const CADelimitedText &text, const CorpusFi
     return false;
 }
 
+// Whether one of the file's code pages is one its language's users write in (the Windows and ISO
+// pages of its script and region), not only one that holds its letters (Norwegian in Baltic
+// Windows).
+inline bool inItsLanguagesCodePage(const CorpusFile &file)
+{
+    using namespace Qt::StringLiterals;
+    static const QStringList central = {u"cs"_s, u"hr"_s, u"hu"_s, u"pl"_s, u"ro"_s, u"sk"_s, u"sl"_s};
+    static const QStringList cyrillic = {u"bg"_s, u"ru"_s, u"sr"_s, u"uk"_s};
+    static const QStringList baltic = {u"et"_s, u"lt"_s, u"lv"_s};
+    QStringList own = {u"windows-1252"_s, u"ISO-8859-1"_s, u"ISO-8859-15"_s};
+    if (central.contains(file.language))
+        own = {u"windows-1250"_s, u"ISO-8859-2"_s, u"ISO-8859-16"_s};
+    else if (cyrillic.contains(file.language))
+        own = {u"windows-1251"_s, u"KOI8-R"_s, u"KOI8-U"_s, u"ISO-8859-5"_s};
+    else if (baltic.contains(file.language))
+        own = {u"windows-1257"_s, u"ISO-8859-13"_s};
+    else if (file.language == u"el")
+        own = {u"windows-1253"_s, u"ISO-8859-7"_s};
+    else if (file.language == u"tr")
+        own = {u"windows-1254"_s, u"ISO-8859-9"_s};
+    return std::any_of(file.codePages.cbegin(), file.codePages.cend(),
+                       [&](const QString &page) { return own.contains(page); });
+}
+
 // Whether one of the file's code pages is weighed: a guess can read it right at all.
 inline bool codePageWeighed(const CorpusFile &file)
 {

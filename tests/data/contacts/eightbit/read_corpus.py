@@ -7,13 +7,15 @@ LOCALE.LABEL ("C", "en", "own"):
   N  noted: not right, but the note names a code page that reads the file right (--encoding NAME)
   W  wrong: neither
 
-followed by the exit status ("R0", "N0", "W1"). The table keeps the readings of two earlier builds,
-each a Release program of its commit: old53 (53bbfc1) and lastmain (0a3ce8e6). Run from this
+followed by the exit status ("R0", "N0", "W1"). The table keeps the readings of three earlier builds:
+old53 (53bbfc1) and lastmain (0a3ce8e6), each a Release program of its commit, and b767ceb (the
+sanitized tree of that commit, the locales named but not installed: the program reads the locale's
+language from the environment). Run from this
 folder, e.g.
   python3 read_corpus.py --program BUILD/src/parcelwick --label lastmain
 with the program's own sample design (BUILD/Library/.../Mailing1/Business/Classic.pwdc, an address
 label that prints name, street and town), or --design PATH. --table OTHER.tsv writes the readings
-to another table (the file list is still corpus.tsv's). The locales must be installed (localedef).
+to another table (the file list is still corpus.tsv's). The program takes the locale's language from LC_ALL: the locales need not be installed.
 """
 import argparse
 import concurrent.futures

@@ -1,0 +1,383 @@
+// Which 8-bit encoding the lines of a contacts file that are no UTF-8 are read in: Western text is
+// what most such files hold, so it is read so unless its letters plainly say otherwise; the others
+// are weighed by how the languages they write spell, and the locale only breaks ties.
+#include "app/contacts/CATextEncodings.h"
+
+#include "app/contacts/CALetterPairs.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace {
+
+bool isWordLetterOfGuess(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    const QChar::Category category = c.category();
+    return category == QChar::Letter_Uppercase || category == QChar::Letter_Lowercase
+        || category == QChar::Letter_Titlecase;
+}
+
+// A sign, digit or space beyond ASCII: what may stand apart from words. Controls and empty places
+// of an encoding are no such thing: they stay to be weighed.
+bool isSign(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_NotAssigned:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_Surrogate:
+        return false;
+    default:
+        return c.unicode() != 0xFFFD && !isWordLetterOfGuess(c);
+    }
+}
+
+// The Western encodings, Windows Latin 1 first: the one a guess takes unless another's letters
+// make the words.
+const QList<quint32> &westernEncodings()
+{
+    static const QList<quint32> encodings = {CATextEncodings::kWindowsLatin1, CATextEncodings::kISOLatin9,
+                                             CATextEncodings::kMacRoman};
+    return encodings;
+}
+
+struct Reading
+{
+    quint32 encoding = 0;
+    QString text;
+    CATextEncodings::LetterWeight weight;
+    // A strong mark, a character no text holds, or mild marks and rare letters too many.
+    bool marked = true;
+    double logLikelihood = -std::numeric_limits<double>::infinity();
+    bool spellsWords = false;
+    // The encodings weighed later that read what is weighed alike.
+    QList<quint32> alike;
+
+    // The first of the encodings that read so whose code page writes the language, if any.
+    std::optional<quint32> writing(qsizetype language) const
+    {
+        for (const quint32 other : QList<quint32> {encoding} + alike) {
+            if (CATextEncodings::languagesWrittenIn(other).contains(language))
+                return other;
+        }
+        return std::nullopt;
+    }
+};
+
+// A reading of the sample, its marks weighed on all of it and its words on what is weighed (the
+// sample without the signs that weigh for no reading).
+Reading weighReading(const QByteArray &sample, const QByteArray &weighed, quint32 encoding)
+{
+    Reading reading;
+    reading.encoding = encoding;
+    reading.text = CATextEncodings::decodeEightBit(sample, encoding);
+    reading.weight = CATextEncodings::weighLetters(reading.text, encoding);
+    if (weighed != sample)
+        reading.text = CATextEncodings::decodeEightBit(weighed, encoding);
+    // A rare letter or sign does not turn a file of words away: at most one mark for each three
+    // words or signs beyond ASCII, one at least.
+    reading.marked = reading.weight.impossible || reading.weight.strong > 0
+        || reading.weight.mild + reading.weight.rareLetters > std::max<qsizetype>(1, reading.weight.items / 3);
+    if (!reading.marked) {
+        const std::optional<CALetterPairs::Weight> weight =
+            CALetterPairs::shared().weigh(reading.text, CATextEncodings::languagesWrittenIn(encoding));
+        // The words of ASCII letters count too: the same in every reading, they are not as likely
+        // in every language, and a code page that cannot write the file's language reads them in
+        // another ("Plantesort, Klanglųs" is no Lithuanian). One word beyond ASCII alone does not
+        // outweigh them.
+        reading.logLikelihood = weight ? weight->logLikelihood + weight->asciiLogLikelihood : 0.0;
+    }
+    return reading;
+}
+
+// Marks which readings spell words: no mark, and no more mild marks than the fewest of those that
+// do not only stand beside another (the Western ones beside the Western reading taken). Gives the
+// likeliest words of those with the fewest, against which a reading's words are far less likely
+// or not; nothing when no reading is unmarked.
+double markSpellers(std::vector<Reading> &readings, const std::function<bool(const Reading &)> &besideOnly)
+{
+    qsizetype fewest = std::numeric_limits<qsizetype>::max();
+    for (const Reading &reading : readings) {
+        if (!reading.marked && !besideOnly(reading))
+            fewest = std::min(fewest, reading.weight.mild);
+    }
+    double likeliest = -std::numeric_limits<double>::infinity();
+    for (Reading &reading : readings) {
+        reading.spellsWords =
+            !reading.marked && (besideOnly(reading) ? reading.weight.mild <= fewest : reading.weight.mild == fewest);
+        if (reading.spellsWords && !besideOnly(reading))
+            likeliest = std::max(likeliest, reading.logLikelihood);
+    }
+    return likeliest;
+}
+
+// The language of the pairs table a locale's language code names, if any.
+std::optional<qsizetype> pairsLanguage(const QString &language)
+{
+    QString code = language.toLower();
+    if (code == QLatin1String("no") || code == QLatin1String("nn"))
+        code = QStringLiteral("nb");
+    return CALetterPairs::shared().language(code);
+}
+
+// Whether every character in which one reading differs from another is a letter the language
+// writes, and they differ at all.
+bool differsInLettersOf(const QString &reading, const QString &other, qsizetype language)
+{
+    const QString letters = CALetterPairs::shared().lettersAtAll(language);
+    bool differs = false;
+    for (qsizetype i = 0; i < reading.size() && i < other.size(); ++i) {
+        if (reading.at(i) == other.at(i))
+            continue;
+        if (!isWordLetterOfGuess(reading.at(i)) || !letters.contains(CALetterPairs::fold(reading.at(i))))
+            return false;
+        differs = true;
+    }
+    return differs;
+}
+
+// The first word of the sample that one reading spells otherwise than another, as the first
+// spells it in full (signs left out of the weighing included).
+QString firstWordOtherwise(const QString &reading, const QString &other, const QString &whole)
+{
+    qsizetype at = 0;
+    while (at < reading.size() && at < other.size() && reading.at(at) == other.at(at))
+        ++at;
+    if (at >= whole.size())
+        return QString();
+    const auto inWord = [&](qsizetype i) {
+        const QChar c = whole.at(i);
+        return c.isLetterOrNumber() || c.isMark() || (c.unicode() >= 0x80 && !c.isSpace());
+    };
+    constexpr qsizetype kLongestWord = 40;
+    qsizetype start = at;
+    while (start > 0 && at - start < kLongestWord && inWord(start - 1))
+        --start;
+    qsizetype end = at;
+    while (end < whole.size() && end - start < kLongestWord && inWord(end))
+        ++end;
+    return whole.mid(start, end - start);
+}
+
+// Whether the character at i is an ordinal indicator closing a number's abbreviation: "Nº", "nº"
+// (a word of the one letter N). After a digit it stands apart anyway ("2º", "1ª").
+bool ordinalOfNumber(const QString &reading, qsizetype i)
+{
+    const QChar c = reading.at(i);
+    if (c.unicode() != 0x00AA && c.unicode() != 0x00BA)
+        return false;
+    return i > 0 && reading.at(i - 1).toLower() == u'n' && !(i > 1 && isWordLetterOfGuess(reading.at(i - 2)));
+}
+
+// The sample with a blank for each sign, digit or space beyond ASCII that stands with no letter on
+// either side in a reading of it ("12½", "3° piano", "2º A", "Nº 4", "Am Markt 3 · Haus B"): in another
+// reading it is no letter of a word either, so it weighs for none. Empty when nothing beyond ASCII
+// is left.
+QByteArray withoutSignsApart(const QByteArray &sample, const QString &reading)
+{
+    QByteArray weighed = sample;
+    bool beyondAscii = false;
+    for (qsizetype i = 0; i < weighed.size(); ++i) {
+        if (quint8(weighed.at(i)) < 0x80)
+            continue;
+        const bool letterAfter = i + 1 < reading.size() && isWordLetterOfGuess(reading.at(i + 1));
+        const bool apart = isSign(reading.at(i)) && !letterAfter
+            && (!(i > 0 && isWordLetterOfGuess(reading.at(i - 1))) || ordinalOfNumber(reading, i));
+        if (apart)
+            weighed[i] = ' ';
+        else
+            beyondAscii = true;
+    }
+    return beyondAscii ? weighed : QByteArray();
+}
+
+} // namespace
+
+const QList<quint32> &CATextEncodings::weighedEncodings()
+{
+    static const QList<quint32> encodings = {kWindowsLatin1, kISOLatin9,     kMacRoman,      kWindowsLatin2,
+                                             kISOLatin2,     kWindowsBaltic, kISOLatin7,     kWindowsCyrillic,
+                                             kKOI8R,         kKOI8U,         kISOCyrillic,   kMacCyrillic,
+                                             kWindowsGreek,  kISOGreek,      kWindowsLatin5, kISOLatin5};
+    return encodings;
+}
+
+const QList<qsizetype> &CATextEncodings::languagesWrittenIn(quint32 encoding)
+{
+    // Each weighed encoding's characters, once: the languages it can write do not change.
+    static const QHash<quint32, QList<qsizetype>> written = [] {
+        QHash<quint32, QList<qsizetype>> all;
+        for (const quint32 weighed : weighedEncodings()) {
+            QByteArray bytes;
+            for (int byte = 0x20; byte <= 0xFF; ++byte)
+                bytes.append(char(byte));
+            all.insert(weighed,
+                       CALetterPairs::shared().languagesWrittenWith(*script(weighed), decodeEightBit(bytes, weighed)));
+        }
+        return all;
+    }();
+    static const QList<qsizetype> none;
+    const auto found = written.constFind(encoding);
+    return found == written.cend() ? none : *found;
+}
+
+QString CATextEncodings::localeLanguage()
+{
+    // The variables in the order the C library weighs them for the character type; an empty one
+    // counts as unset.
+    for (const char *variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (value.isEmpty())
+            continue;
+        qsizetype end = 0;
+        while (end < value.size() && value.at(end) != u'_' && value.at(end) != u'.' && value.at(end) != u'@')
+            ++end;
+        return value.left(end);
+    }
+    return QStringLiteral("C");
+}
+
+std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(const QByteArray &sample,
+                                                                             const QString &language)
+{
+    // The Western reading: Windows Latin 1 unless it is plainly wrong, marked where ISO Latin 9 or
+    // Mac OS Roman is not ("Lefèvre" where Windows Latin 1 has two empty places) or its words far
+    // less likely ("Jürgen Müller, Köln" where it has "JŸrgen MŸller, Kšln"); or where the others
+    // differ only in signs that stand apart, and one has fewer marks ("€" where it has "¤"). The signs that stand apart
+    // in Windows Latin 1 weigh for no reading's words.
+    const QByteArray westernWeighed = withoutSignsApart(sample, decodeWindowsLatin1(sample));
+    std::vector<Reading> western;
+    for (const quint32 encoding : westernEncodings()) {
+        western.push_back(weighReading(sample, westernWeighed.isEmpty() ? sample : westernWeighed, encoding));
+        if (westernWeighed.isEmpty())
+            western.back().logLikelihood = 0;
+    }
+    // Each later one is taken only where it is far likelier than every unmarked one before it, so
+    // that ISO Latin 9 taken for its "€" does not hand the file to Mac OS Roman by a hair.
+    const Reading *likeliestWestern = &western.front();
+    for (auto reading = western.cbegin() + 1; reading != western.cend(); ++reading) {
+        if (reading->marked)
+            continue;
+        const bool farLikelier = std::all_of(western.cbegin(), reading, [&](const Reading &before) {
+            return before.marked || reading->logLikelihood > before.logLikelihood + CATextEncodings::kFarLikelier;
+        });
+        const bool alike = reading->logLikelihood == likeliestWestern->logLikelihood;
+        if (likeliestWestern->marked || farLikelier || (alike && reading->weight.mild < likeliestWestern->weight.mild))
+            likeliestWestern = &*reading;
+    }
+    const quint32 chosen = likeliestWestern->encoding;
+
+    // A sign standing apart from letters in that reading is a letter of no word in another
+    // either: it weighs for none.
+    const QByteArray weighed = withoutSignsApart(sample, decodeEightBit(sample, chosen));
+    if (weighed.isEmpty()) {
+        EightBitReading reading;
+        reading.encoding = chosen;
+        return reading;
+    }
+
+    // Every reading, the Western one first. A reading that weighs as one before it tells nothing
+    // apart; of two that differ only in the signs that weigh for none, the one with fewer marks
+    // stays ("€" where another has "¤").
+    std::vector<Reading> readings {weighReading(sample, weighed, chosen)};
+    for (const quint32 encoding : weighedEncodings()) {
+        if (encoding == chosen)
+            continue;
+        Reading reading = weighReading(sample, weighed, encoding);
+        const auto same =
+            std::find_if(readings.begin(), readings.end(), [&](const Reading &r) { return r.text == reading.text; });
+        if (same == readings.end()) {
+            readings.push_back(std::move(reading));
+        } else if (same != readings.begin() && !reading.marked && reading.weight.mild < same->weight.mild) {
+            reading.alike = same->alike + QList<quint32> {same->encoding};
+            *same = std::move(reading);
+        } else {
+            same->alike.append(encoding);
+        }
+    }
+    const auto besideWestern = [&](const Reading &reading) {
+        return reading.encoding != chosen && westernEncodings().contains(reading.encoding);
+    };
+    const double likeliestWords = markSpellers(readings, besideWestern);
+    const auto likeliest = [&](const auto &among) {
+        const Reading *best = nullptr;
+        for (const Reading &reading : readings) {
+            if (reading.spellsWords && among(reading) && (!best || reading.logLikelihood > best->logLikelihood))
+                best = &reading;
+        }
+        return best;
+    };
+    EightBitReading result;
+    // The Western reading unless it is plainly wrong: its words far less likely than another's.
+    const Reading &westernReading = readings.front();
+    const bool westernStands =
+        westernReading.spellsWords && westernReading.logLikelihood >= likeliestWords - CATextEncodings::kFarLikelier;
+    const Reading *taken = westernStands
+        ? &westernReading
+        : likeliest([&](const Reading &reading) { return reading.logLikelihood >= likeliestWords; });
+    if (!taken)
+        return std::nullopt;
+    result.decidedBy = westernStands ? EightBitReading::By::Western : EightBitReading::By::Likeliest;
+    // Readings about as likely as the one taken, or likelier, are a tie the locale's language may
+    // break, toward the likeliest in a code page that writes the language and whose letters that
+    // differ are all the language's, where the reading taken is in a code page that does not write
+    // it ("Nadoknašen" is no Croatian word, nor is the Baltic page Croatian's), or its letters that
+    // differ are not all the language's ("Plzeò" is no Czech, "Plzeň" is; "Ðmidt" no Estonian,
+    // "Šmidt" is), or they are and the other's code page, one of another kind (writing other
+    // languages), comes first among those that write it (Polish writes both "ę" and "ć", but its
+    // files are Central European, not Baltic; of the two Central European pages, the letters
+    // decide). A language that writes no letter beyond ASCII in its own words (English, whose "ā"
+    // is a loanword's) breaks no tie. Of the Western readings the letters decide alone.
+    const auto asLikely = [&](const Reading &reading) {
+        return reading.spellsWords && reading.logLikelihood >= taken->logLikelihood - CATextEncodings::kAsLikely;
+    };
+    result.encoding = taken->encoding;
+    const std::optional<qsizetype> own = pairsLanguage(language);
+    const auto writesBeyondAscii = [](qsizetype language) {
+        const QString letters = CALetterPairs::shared().letters(language);
+        return std::any_of(letters.cbegin(), letters.cend(), [](QChar c) { return c.unicode() >= 0x80; });
+    };
+    if (own && writesBeyondAscii(*own)) {
+        const bool takenWestern = westernEncodings().contains(taken->encoding);
+        const std::optional<quint32> takenWriting = taken->writing(*own);
+        const auto takes = [&](const Reading &reading) {
+            const std::optional<quint32> writing = reading.writing(*own);
+            if (&reading == taken || !asLikely(reading) || !writing
+                || (takenWestern && westernEncodings().contains(*writing))
+                || !differsInLettersOf(reading.text, taken->text, *own))
+                return false;
+            return !takenWriting || !differsInLettersOf(taken->text, reading.text, *own)
+                || (languagesWrittenIn(*writing) != languagesWrittenIn(*takenWriting)
+                    && weighedEncodings().indexOf(*writing) < weighedEncodings().indexOf(*takenWriting));
+        };
+        if (const Reading *preferred = likeliest(takes)) {
+            taken = preferred;
+            result.encoding = *preferred->writing(*own);
+            result.decidedBy = EightBitReading::By::Locale;
+        }
+    }
+    // Named beside it: the readings about as likely, the Western one where it stands, and another
+    // Western one whose words are not far less likely than that one's: it was passed over only for
+    // not being far likelier ("Genepì" in Mac OS Roman reads "Genep“" in Windows Latin 1).
+    const auto westernNotFarBehind = [&](const Reading &reading) {
+        return besideWestern(reading) && reading.spellsWords
+            && reading.logLikelihood >= westernReading.logLikelihood - CATextEncodings::kFarLikelier;
+    };
+    for (const Reading &reading : readings) {
+        if (&reading == taken
+            || !(asLikely(reading) || (&reading == &westernReading && westernStands) || westernNotFarBehind(reading)))
+            continue;
+        result.alternatives.append(reading.encoding);
+        result.alternativeWords.append(
+            firstWordOtherwise(reading.text, taken->text, decodeEightBit(sample, reading.encoding)));
+    }
+    if (result.alternatives.isEmpty())
+        result.decidedBy = EightBitReading::By::Letters;
+    return result;
+}

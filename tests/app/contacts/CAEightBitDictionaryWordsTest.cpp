@@ -1,0 +1,332 @@
+// Contacts files of words nobody here chose: drawn with a fixed seed from the spelling dictionaries
+// of twenty-five languages (Debian's hunspell packages), made into persons in capitals and in mixed
+// case with house numbers, ordinals and signs among them, each file written in its own language's
+// code pages only, and read under the locales a user of any of the languages has. A Western file
+// (Windows Latin 1, ISO Latin 9) reads right under the C locale, English and every Western
+// language's locale, and under any other reads right or names the reading that is right; one in Mac
+// OS Roman reads right or names it everywhere; any other file reads right under its own language's
+// locale, and under the C locale reads right or names its code page. A reading named is named with a
+// word of the file as it reads there and the option that reads it so. The table of results per code
+// page and kind of locale is printed.
+#include "EightBitCorpusSupport.h"
+
+#include "app/contacts/CADelimitedText.h"
+#include "app/contacts/CATextEncodings.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+namespace dictionarywords {
+
+// A language: its dictionary (and locale) name, the code pages its 8-bit files are written in, and
+// whether it is written in the Western ones.
+struct Language
+{
+    const char *dictionary;
+    QStringList codePages;
+    bool western;
+};
+
+const std::vector<Language> &languages()
+{
+    static const QStringList western = {u"windows-1252"_s, u"ISO-8859-15"_s, u"macintosh"_s};
+    static const QStringList central = {u"windows-1250"_s, u"ISO-8859-2"_s};
+    static const QStringList baltic = {u"windows-1257"_s, u"ISO-8859-13"_s};
+    static const std::vector<Language> all = {
+        {"es_ES", western, true},
+        {"pt_PT", western, true},
+        {"fr_FR", western, true},
+        {"it_IT", western, true},
+        {"de_DE", western, true},
+        {"nl_NL", western, true},
+        {"da_DK", western, true},
+        {"sv_SE", western, true},
+        {"nb_NO", western, true},
+        {"is_IS", western, true},
+        {"ca_ES", western, true},
+        {"pl_PL", central, false},
+        {"cs_CZ", central, false},
+        {"sk_SK", central, false},
+        {"hu_HU", central, false},
+        {"sl_SI", central, false},
+        {"hr_HR", central, false},
+        {"ro_RO", central, false},
+        {"lt_LT", baltic, false},
+        {"lv_LV", baltic, false},
+        {"ru_RU", {u"windows-1251"_s, u"KOI8-R"_s, u"ISO-8859-5"_s, u"x-mac-cyrillic"_s}, false},
+        {"uk_UA", {u"windows-1251"_s, u"KOI8-U"_s, u"ISO-8859-5"_s, u"x-mac-cyrillic"_s}, false},
+        {"bg_BG", {u"windows-1251"_s, u"ISO-8859-5"_s, u"x-mac-cyrillic"_s}, false},
+        {"el_GR", {u"windows-1253"_s, u"ISO-8859-7"_s}, false},
+        {"tr_TR", {u"windows-1254"_s, u"ISO-8859-9"_s}, false},
+    };
+    return all;
+}
+
+QString dictionaryPath(const Language &language, const char *suffix)
+{
+    return u"/usr/share/hunspell/%1.%2"_s.arg(QString::fromLatin1(language.dictionary), QString::fromLatin1(suffix));
+}
+
+QString code(const Language &language)
+{
+    return QString::fromLatin1(language.dictionary).left(2);
+}
+
+// Words drawn from the dictionary with the seed: each a line of the .dic read in the .aff's SET,
+// its flags (after '/') and fields (after a blank) left off; only words of letters (a Catalan
+// middle dot between two of them) and of two letters or more. Romanian s and t with a comma below
+// as the 8-bit code pages write them, with a cedilla, and ligatures as the letters they join.
+QStringList drawWords(const Language &language, std::mt19937 &random, int count)
+{
+    QFile aff(dictionaryPath(language, "aff"));
+    QFile dic(dictionaryPath(language, "dic"));
+    if (!aff.open(QIODevice::ReadOnly) || !dic.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray set = "UTF-8";
+    for (const QByteArray &line : aff.readAll().split('\n')) {
+        if (line.startsWith("SET "))
+            set = line.mid(4).trimmed();
+    }
+    const QByteArray bytes = dic.readAll();
+    QStringList words;
+    std::uniform_int_distribution<qsizetype> at(0, bytes.size() - 1);
+    for (int tries = 0; words.size() < count && tries < count * 50; ++tries) {
+        const qsizetype start = bytes.indexOf('\n', at(random)) + 1;
+        const qsizetype end = bytes.indexOf('\n', start);
+        if (start <= 0 || end < 0)
+            continue;
+        QStringDecoder decoder(set.constData());
+        QString word = decoder.decode(bytes.mid(start, end - start));
+        // Compatibility forms as 8-bit text writes them: the Dutch "ĳ" as "ij", the Catalan "ŀ" as "l·".
+        word = word.section(u'/', 0, 0)
+                   .section(QRegularExpression(u"\\s"_s), 0, 0)
+                   .normalized(QString::NormalizationForm_KC);
+        word.replace(u'\u0219', u'\u015f')
+            .replace(u'\u0218', u'\u015e')
+            .replace(u'\u021b', u'\u0163')
+            .replace(u'\u021a', u'\u0162');
+        const bool letters =
+            std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.isLetter() || c == u'\u00b7'; })
+            && word.size() >= 2 && word.front().isLetter() && word.back().isLetter();
+        if (!decoder.hasError() && letters)
+            words.append(word);
+    }
+    return words;
+}
+
+// A word in capitals as the language writes them: a Turkish dotted capital I, Greek capitals
+// without accents.
+QString capitals(const QString &word, const Language &language)
+{
+    QString upper = code(language) == u"tr" ? QString(word).replace(u'i', u'\u0130').toUpper() : word.toUpper();
+    if (code(language) == u"el") {
+        upper = upper.normalized(QString::NormalizationForm_D);
+        upper.remove(QChar(0x0301));
+        upper = upper.normalized(QString::NormalizationForm_C);
+    }
+    return upper;
+}
+
+// The signs that stand among house numbers: a half, a floor, a separator, Spanish ordinals, a price.
+const QStringList &signs()
+{
+    static const QStringList all = {u"12\u00bd"_s, u"3\u00b0 piano"_s, u"3 \u00b7 Haus B"_s, u"2\u00ba A"_s,
+                                    u"1\u00aa"_s,  u"N\u00ba 4"_s,     u"5 \u20ac"_s};
+    return all;
+}
+
+struct File
+{
+    QString language;
+    QString codePage;
+    QString text;     // the persons, one line each, as written
+    QByteArray bytes; // a header row, then the persons in the code page
+    bool western;
+};
+
+// Files of one to five persons, in mixed case and in capitals, in each of the language's code
+// pages that writes them: first and last name, a street with its number (and now and then a sign
+// or ordinal, where the code page writes it), a town.
+std::vector<File> makeFiles(const Language &language, int perCodePage)
+{
+    // PW_SEED_TRY draws other words than the fixed seed's: a developer's knob to try the rule on
+    // files it was not tuned on. CI leaves it unset.
+    const uint seed =
+        qEnvironmentVariableIsSet("PW_SEED_TRY") ? uint(qEnvironmentVariableIntValue("PW_SEED_TRY")) : 113u;
+    std::mt19937 random(seed + uint(qHash(QString::fromLatin1(language.dictionary), 0) % 1000));
+    const QStringList words = drawWords(language, random, 4000);
+    std::vector<File> files;
+    if (words.size() < 100)
+        return files;
+    std::uniform_int_distribution<qsizetype> word(0, words.size() - 1);
+    std::uniform_int_distribution<int> persons(1, 5);
+    std::uniform_int_distribution<int> number(1, 199);
+    std::uniform_int_distribution<qsizetype> sign(0, signs().size() * 3 - 1);
+    // The letters the language writes: those of one in 2,000 of the letters of its words.
+    QHash<QChar, int> counts;
+    int letters = 0;
+    for (const QString &drawn : words) {
+        for (const QChar c : drawn.toLower())
+            ++counts[c], ++letters;
+    }
+    for (const QString &codePage : language.codePages) {
+        // A code page of the language writes every one of its letters (Mac OS Roman no Icelandic).
+        const bool writesAll = std::all_of(counts.keyBegin(), counts.keyEnd(), [&](QChar c) {
+            QStringEncoder check(codePage.toLatin1().constData());
+            const QByteArray bytes = check.encode(QString(c));
+            return counts.value(c) * 2000 < letters || !check.hasError();
+        });
+        if (!writesAll)
+            continue;
+        // Mac OS Roman writes the signs as Windows Latin 1 writes other signs or a letter standing
+        // alone ("3° piano" is "3¡ piano" there), which weigh for no reading: its files are told
+        // apart by their letters.
+        const bool signsApart = codePage != u"macintosh";
+        const auto writes = [&](const QString &text) {
+            QStringEncoder check(codePage.toLatin1().constData());
+            const QByteArray bytes = check.encode(text);
+            return !check.hasError() && QStringDecoder(codePage.toLatin1().constData()).decode(bytes) == text;
+        };
+        for (int made = 0, tries = 0; made < perCodePage && tries < perCodePage * 20; ++tries) {
+            const bool inCapitals = made % 3 == 2;
+            const auto name = [&] {
+                QString drawn;
+                for (int draws = 0; draws < 1000 && (drawn.isEmpty() || !writes(drawn)); ++draws) {
+                    drawn = words.at(word(random));
+                    drawn = inCapitals ? capitals(drawn, language) : drawn.front().toUpper() + drawn.mid(1);
+                }
+                return drawn;
+            };
+            QString text;
+            for (int person = persons(random); person > 0; --person) {
+                QString street = name() + u' ' + QString::number(number(random));
+                const qsizetype withSign = sign(random);
+                if (withSign < signs().size() && signsApart && writes(signs().at(withSign)))
+                    street = name() + u' ' + signs().at(withSign);
+                text += u"%1,%2,%3,%4\n"_s.arg(name(), name(), street, name());
+            }
+            const QByteArray body = QStringEncoder(codePage.toLatin1().constData()).encode(text);
+            if (std::all_of(body.cbegin(), body.cend(), [](char c) { return quint8(c) < 0x80; }))
+                continue;
+            const QByteArray bytes = "First Name,Last Name,Street,City\n" + body;
+            // A code page that writes the file as another of the language's does tells nothing new.
+            if (std::any_of(files.cbegin(), files.cend(), [&](const File &f) { return f.bytes == bytes; }))
+                continue;
+            files.push_back({code(language), codePage, text, bytes, language.western});
+            ++made;
+        }
+    }
+    return files;
+}
+
+// The text of the file's bytes in a code page, by the toolkit's converter; empty for a name it
+// does not know.
+QString readIn(const QString &codePage, const QByteArray &bytes)
+{
+    QStringDecoder decoder(codePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        return QString();
+    return QString(decoder.decode(bytes)).section(u'\n', 1);
+}
+
+// Whether the note names a reading that is right: a word of the file as it reads there, and the
+// option whose code page reads the file as written.
+bool namesTheRightReading(const QString &note, const File &file)
+{
+    static const QRegularExpression named(u"\"([^\"]*)\" with --encoding ([^ ]+?)(?= or |\\.$)"_s);
+    for (QRegularExpressionMatchIterator it = named.globalMatch(note); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (readIn(match.captured(2), file.bytes) == file.text && !match.captured(1).isEmpty()
+            && file.text.contains(match.captured(1)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace dictionarywords
+
+TEST(CAEightBitDictionaryWords, WesternFilesReadRightAndOthersUnderTheirLocale)
+{
+    using namespace dictionarywords;
+    QStringList missing;
+    for (const Language &language : languages()) {
+        if (!QFile::exists(dictionaryPath(language, "dic")) || !QFile::exists(dictionaryPath(language, "aff")))
+            missing.append(QString::fromLatin1(language.dictionary));
+    }
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "the hunspell dictionaries of " << missing.join(u", "_s).toStdString()
+                     << " are not installed (scripts/install-deps.sh installs them)";
+
+    std::vector<File> files;
+    for (const Language &language : languages()) {
+        const std::vector<File> made = makeFiles(language, 9);
+        EXPECT_GE(made.size(), std::size_t(language.codePages.size() * 5)) << language.dictionary;
+        files.insert(files.end(), made.cbegin(), made.cend());
+    }
+    // Every file under the C locale, English and each language's locale.
+    QStringList locales = {u"C.UTF-8"_s, u"en_US.UTF-8"_s};
+    for (const Language &language : languages())
+        locales.append(QString::fromLatin1(language.dictionary) + u".UTF-8"_s);
+    // Code page, then locale (C, en, own, Western, other): right, named, wrong.
+    std::map<QString, std::map<QString, std::array<int, 3>>> table;
+    for (const QString &locale : locales) {
+        const eightbitcorpus::LocaleNamed scope(locale.toLatin1());
+        const QString language = locale.left(2);
+        const bool westernLocale = std::any_of(languages().cbegin(), languages().cend(),
+                                               [&](const Language &l) { return l.western && code(l) == language; });
+        for (const File &file : files) {
+            const QString kind = locale.startsWith(u"C.") ? u"C"_s
+                : language == u"en"                       ? u"en"_s
+                : language == file.language               ? u"own"_s
+                : westernLocale                           ? u"Western"_s
+                                                          : u"other"_s;
+            // A file other than Western is held only to its own locale and the C locale.
+            if (!file.western && kind != u"own" && kind != u"C")
+                continue;
+            SCOPED_TRACE(qPrintable(file.language + u" in "_s + file.codePage + u" under "_s + locale));
+            const CADelimitedText text(file.bytes);
+            ASSERT_TRUE(text.isValid()) << qPrintable(text.errorString());
+            QString read;
+            for (const QStringList &record : text.personData())
+                read += record.join(u',') + u'\n';
+            const QString note = text.notes().value(0);
+            const bool right = read == file.text;
+            const bool named = !right && namesTheRightReading(note, file);
+            ++table[file.codePage][kind][right ? 0 : named ? 1 : 2];
+            // Mac OS Roman is read where Windows Latin 1 is plainly wrong; where both spell words,
+            // Windows Latin 1 is read and Mac OS Roman named.
+            const bool mustBeRight = file.western ? file.codePage != u"macintosh"
+                    && (kind == u"C" || kind == u"en" || kind == u"own" || kind == u"Western")
+                                                  : kind == u"own";
+            if (mustBeRight) {
+                EXPECT_TRUE(right) << qPrintable(u"read:\n"_s + read + u"written:\n"_s + file.text + note);
+            } else {
+                EXPECT_TRUE(right || named) << qPrintable(u"read:\n"_s + read + u"written:\n"_s + file.text + note);
+            }
+            // Nothing of a file of one code page fails a job.
+            EXPECT_TRUE(text.problems().isEmpty()) << qPrintable(text.problems().join(u'\n'));
+        }
+    }
+    std::cout << "files " << files.size() << "; code page, locale: right / named / wrong" << std::endl;
+    for (const auto &[codePage, kinds] : table) {
+        std::cout << codePage.toStdString() << ":";
+        for (const auto &[kind, counts] : kinds)
+            std::cout << "  " << kind.toStdString() << " " << counts[0] << "/" << counts[1] << "/" << counts[2];
+        std::cout << std::endl;
+    }
+}
+
+} // namespace
