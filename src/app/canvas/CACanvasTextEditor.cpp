@@ -4,11 +4,13 @@
 #include "kernel/text/CFTACapitalsTyping.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QClipboard>
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPaintDevice>
 #include <QTextCursor>
@@ -178,6 +180,33 @@ bool CACanvasTextEditor::copyShownCapitals(bool cut)
         setTextCursor(cursor);
     }
     return true;
+}
+
+void CACanvasTextEditor::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    QGraphicsTextItem::contextMenuEvent(event);
+    if (!m_attached || !document()->findChild<CFTACapitalsTyping *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    // The editor's own menu (popped up, not yet answered) copies the letters typed with the style
+    // that shows them in capitals; after its Copy or Cut the clipboard is given the capitals shown
+    // instead, as Ctrl+C gives them.
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu)
+        return;
+    for (QAction *item : menu->actions())
+        if (item->objectName() == u"edit-copy" || item->objectName() == u"edit-cut")
+            connect(item, &QAction::triggered, this, [] {
+                QClipboard *clipboard = QGuiApplication::clipboard();
+                const QMimeData *data = clipboard->mimeData();
+                if (!data || !data->hasHtml())
+                    return;
+                const QTextDocumentFragment shown =
+                    CFTACapitalsTyping::shownFragment(QTextDocumentFragment::fromHtml(data->html()));
+                auto *plain = new QMimeData;
+                plain->setText(shown.toPlainText());
+                plain->setHtml(shown.toHtml());
+                clipboard->setMimeData(plain);
+            });
 }
 
 void CACanvasTextEditor::keyPressEvent(QKeyEvent *event)

@@ -42,6 +42,7 @@ protected:
     bool sceneEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
 
 private:
     // Copy and Cut out of a text typed under capitals: the capitals shown go to the clipboard.

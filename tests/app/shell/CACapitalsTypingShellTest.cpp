@@ -23,10 +23,14 @@
 
 #include "../inspector/PanesWindowFixture.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -340,6 +344,32 @@ protected:
         return true;
     }
 
+    // Copy chosen in the menu a right-click on the selection opens, as a user chooses it: the
+    // press, then the menu, then the item and Return. False without the item.
+    bool copyWithTheEditorsMenu()
+    {
+        const CACanvasTextEditor *editor = canvas->fieldEditor();
+        const QTextCursor selection = editor->textCursor();
+        const QRectF caret = editor->document()->documentLayout()->blockBoundingRect(selection.block());
+        const QPoint at = canvas->mapFromScene(editor->mapToScene(caret.center()));
+        QTest::mousePress(canvas->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(canvas->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, canvas->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(canvas->viewport(), &menuEvent);
+        // The editor's menu pops up and is answered as it shows.
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return false;
+        for (QAction *item : menu->actions())
+            if (item->objectName() == u"edit-copy"_s && item->isEnabled()) {
+                menu->setActiveAction(item);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return true;
+            }
+        menu->close();
+        return false;
+    }
+
     CFTComponent *other = nullptr;
 };
 
@@ -474,13 +504,18 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
             const qsizetype from = pick(int(model.size()));
             const qsizetype count = 1 + pick(int(std::min<qsizetype>(4, model.size() - from)));
             const qsizetype place = pick(int(otherModel.size()) + 1);
-            act = "copied " + std::to_string(count) + " at " + std::to_string(from) + ", pasted into the other text at "
+            const bool byMenu = pick(2) == 0;
+            act = "copied " + std::to_string(count) + " at " + std::to_string(from)
+                  + (byMenu ? " with the right-click menu" : " with Ctrl+C") + ", pasted into the other text at "
                   + std::to_string(place);
             ASSERT_TRUE(openAt(from));
             watched = true;
             for (qsizetype i = 0; i < count; ++i)
                 QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
-            QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
+            if (byMenu)
+                ASSERT_TRUE(copyWithTheEditorsMenu()) << "the editor's menu offers Copy of the selection";
+            else
+                QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
             click(nullptr);
             const QString copied = capitals ? capitalsOf(model.mid(from, count)) : model.mid(from, count);
             const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
