@@ -14,15 +14,6 @@
 
 namespace {
 
-bool isWordLetterOfGuess(QChar c)
-{
-    if (c.unicode() < 0x80)
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    const QChar::Category category = c.category();
-    return category == QChar::Letter_Uppercase || category == QChar::Letter_Lowercase
-        || category == QChar::Letter_Titlecase;
-}
-
 // A sign, digit or space beyond ASCII: what may stand apart from words. Controls and empty places
 // of an encoding are no such thing: they stay to be weighed.
 bool isSign(QChar c)
@@ -34,7 +25,7 @@ bool isSign(QChar c)
     case QChar::Other_Surrogate:
         return false;
     default:
-        return c.unicode() != 0xFFFD && !isWordLetterOfGuess(c);
+        return c.unicode() != 0xFFFD && !CATextEncodings::isWordLetter(c);
     }
 }
 
@@ -135,7 +126,7 @@ bool differsInLettersOf(const QString &reading, const QString &other, qsizetype 
     for (qsizetype i = 0; i < reading.size() && i < other.size(); ++i) {
         if (reading.at(i) == other.at(i))
             continue;
-        if (!isWordLetterOfGuess(reading.at(i)) || !letters.contains(CALetterPairs::fold(reading.at(i))))
+        if (!CATextEncodings::isWordLetter(reading.at(i)) || !letters.contains(CALetterPairs::fold(reading.at(i))))
             return false;
         differs = true;
     }
@@ -172,7 +163,8 @@ bool ordinalOfNumber(const QString &reading, qsizetype i)
     const QChar c = reading.at(i);
     if (c.unicode() != 0x00AA && c.unicode() != 0x00BA)
         return false;
-    return i > 0 && reading.at(i - 1).toLower() == u'n' && !(i > 1 && isWordLetterOfGuess(reading.at(i - 2)));
+    return i > 0 && reading.at(i - 1).toLower() == u'n'
+           && !(i > 1 && CATextEncodings::isWordLetter(reading.at(i - 2)));
 }
 
 // The sample with a blank for each sign, digit or space beyond ASCII that stands with no letter on
@@ -186,9 +178,9 @@ QByteArray withoutSignsApart(const QByteArray &sample, const QString &reading)
     for (qsizetype i = 0; i < weighed.size(); ++i) {
         if (quint8(weighed.at(i)) < 0x80)
             continue;
-        const bool letterAfter = i + 1 < reading.size() && isWordLetterOfGuess(reading.at(i + 1));
+        const bool letterAfter = i + 1 < reading.size() && CATextEncodings::isWordLetter(reading.at(i + 1));
         const bool apart = isSign(reading.at(i)) && !letterAfter
-            && (!(i > 0 && isWordLetterOfGuess(reading.at(i - 1))) || ordinalOfNumber(reading, i));
+            && (!(i > 0 && CATextEncodings::isWordLetter(reading.at(i - 1))) || ordinalOfNumber(reading, i));
         if (apart)
             weighed[i] = ' ';
         else

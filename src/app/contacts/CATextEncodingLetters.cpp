@@ -35,15 +35,6 @@ bool among(char16_t c, const Set &set)
     return std::find(std::begin(set), std::end(set), c) != std::end(set);
 }
 
-bool isLetter(QChar c)
-{
-    if (c.unicode() < 0x80)
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    const QChar::Category category = c.category();
-    return category == QChar::Letter_Uppercase || category == QChar::Letter_Lowercase
-           || category == QChar::Letter_Titlecase;
-}
-
 // No text holds these: a control character of the upper half, a place the encoding leaves
 // empty, a character of private use.
 bool neverInText(QChar c)
@@ -103,6 +94,15 @@ std::optional<QChar::Script> CATextEncodings::script(quint32 encoding)
     }
 }
 
+bool CATextEncodings::isWordLetter(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    const QChar::Category category = c.category();
+    return category == QChar::Letter_Uppercase || category == QChar::Letter_Lowercase
+           || category == QChar::Letter_Titlecase;
+}
+
 bool CATextEncodings::looksWestern(QStringView line)
 {
     return looksLikeLettersOf(line, kWindowsLatin1);
@@ -142,7 +142,7 @@ CATextEncodings::LetterWeight CATextEncodings::weighLetters(QStringView text, qu
     };
     for (qsizetype i = 0; i < text.size() && !weight.impossible; ++i) {
         const QChar c = text.at(i);
-        if (isLetter(c)) {
+        if (CATextEncodings::isWordLetter(c)) {
             const QChar::Script own = c.unicode() < 0x80 ? QChar::Script_Latin : c.script();
             if (c.unicode() >= 0x80 && own != *script && own != QChar::Script_Common && own != QChar::Script_Inherited) {
                 weight.impossible = true;

@@ -77,6 +77,9 @@ public:
     // beyond ASCII a letter or the punctuation of names and addresses, no quote, symbol or
     // control between two letters, no word of two letters or more beyond ASCII only. Shift-JIS,
     // Cyrillic or Greek read so mostly fail it.
+    // A letter of a word: an ASCII letter, or a capital, small or title-case letter beyond it (not
+    // the ordinal signs and other letters without case, which stand among numbers).
+    static bool isWordLetter(QChar c);
     static bool looksWestern(QStringView line);
     // The same for text read in one of the 8-bit encodings a guess weighs (guessEightBit): no
     // mark at all of weighLetters(), no rare letter. False for any other encoding.
