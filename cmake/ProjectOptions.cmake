@@ -34,10 +34,11 @@ endfunction()
 
 # The sources of one folder of a library are compiled together, in batches of at most
 # PW_UNITY_BATCH_SIZE files of even size: each file alone would load the precompiled Qt headers and
-# instantiate and emit again the same Qt and standard templates, most of its compile. A batch is one
+# instantiate and emit again the same Qt and standard templates, most of its compile. The default
+# holds every folder in one batch; a batch of sixteen cost a tenth more processor time in all. A batch is one
 # folder's, so names at file scope (in unnamed namespaces too) are unique within a folder, which
 # tools/check_source.py checks. A size of 1 compiles each file alone.
-set(PW_UNITY_BATCH_SIZE 16 CACHE STRING "Library sources of one folder compiled together (1: each alone)")
+set(PW_UNITY_BATCH_SIZE 64 CACHE STRING "Library sources of one folder compiled together (1: each alone)")
 function(pw_unity_batches target)
   if(NOT PW_UNITY_BATCH_SIZE GREATER 1)
     return()

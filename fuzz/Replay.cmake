@@ -9,11 +9,20 @@ set(changes_picture_render_fuzzer 8)
 # a busy machine in all: it runs as cases of every eighth input.
 set(parts_xls_reader_fuzzer 8)
 
+# The replay main is the same for every program: compiled once.
+add_library(pw_fuzz_replay_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/FuzzReplayMain.cpp)
+target_link_libraries(pw_fuzz_replay_main PRIVATE pw_platform)
+target_compile_options(pw_fuzz_replay_main PRIVATE ${PW_TEST_DRIVER_FLAGS})
+pw_target_options(pw_fuzz_replay_main)
+pw_skip_empty_moc_header(pw_fuzz_replay_main)
+
 file(GLOB replay_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_fuzzer.cpp)
 foreach(src IN LISTS replay_sources)
   get_filename_component(name ${src} NAME_WE)
-  add_executable(pw_${name}_replay ${src} ${CMAKE_CURRENT_LIST_DIR}/FuzzReplayMain.cpp ${CMAKE_CURRENT_LIST_DIR}/FuzzSupport.h)
+  add_executable(pw_${name}_replay ${src} ${CMAKE_CURRENT_LIST_DIR}/FuzzSupport.h)
+  target_link_libraries(pw_${name}_replay PRIVATE pw_fuzz_replay_main)
   pw_fuzz_link_libraries(pw_${name}_replay ${name})
+  pw_skip_empty_moc_header(pw_${name}_replay)
   target_compile_options(pw_${name}_replay PRIVATE ${PW_TEST_DRIVER_FLAGS})
   pw_test_program_link_options(pw_${name}_replay)
   pw_target_options(pw_${name}_replay)

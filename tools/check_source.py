@@ -215,6 +215,8 @@ TESTS = os.path.join(ROOT, 'tests')
 # Folders whose files are support, not a test program's own.
 TEST_SUPPORT_FOLDERS = ('support', 'plugins', 'tools', 'desktop', 'install', 'data')
 TYPE_DEFINITION = re.compile(r'^(?:struct|class)\s+(\w+)\b[^;]*$')
+# An enumeration with its enumerators, on one line or more (not one only declared: "enum class E : int;").
+ENUM_DEFINITION = re.compile(r'^enum(?:\s+(?:class|struct))?\s+(\w+)\b(?:\s*:\s*[\w:]+)?\s*(?:\{|$)')
 FUNCTION_NAME = re.compile(r'(~?[A-Za-z_]\w*)\s*\(')
 
 
@@ -236,7 +238,7 @@ def file_scope_names(lines):
             continue
         yield number, match.group(1)
     for number, line in enumerate(lines, 1):
-        match = TYPE_DEFINITION.match(line.rstrip())
+        match = TYPE_DEFINITION.match(line.rstrip()) or ENUM_DEFINITION.match(line)
         if match:
             yield number, match.group(1)
 

@@ -97,7 +97,7 @@ class TestNamesTest(unittest.TestCase):
     ALLOWED = ('namespace {\n\nstd::ostream &operator<<(std::ostream &out, const Case &c)\n{\n    return out;\n}\n\n'
                'void PrintTo(const Case &c, std::ostream *out)\n{\n}\n\n} // namespace\n\n'
                'void Fixture::SetUp()\n{\n}\n\nTEST(Suite, Case)\n{\n    EXPECT_TRUE(true);\n}\n'
-               'struct Forward;\n')
+               'struct Forward;\nenum class Declared : int;\n')
 
     def problems_with(self, files):
         with tempfile.TemporaryDirectory() as root:
@@ -118,6 +118,9 @@ class TestNamesTest(unittest.TestCase):
             ('type in one folder', [('kernel/text/A.cpp', 'struct Case\n{\n};\n'),
                                     ('kernel/text/B.cpp', 'struct Case {\n    int n;\n};\n')],
              'tests/kernel/text/B.cpp:1: Case is also defined in tests/kernel/text/A.cpp'),
+            ('enumeration in one folder', [('app/shell/A.cpp', 'enum class Way { Drop, Paste };\n'),
+                                           ('app/shell/B.cpp', 'enum Way : int\n{\n    Menu,\n};\n')],
+             'tests/app/shell/B.cpp:1: Way is also defined in tests/app/shell/A.cpp'),
         ]
         for name, files, expected in cases:
             with self.subTest(name):

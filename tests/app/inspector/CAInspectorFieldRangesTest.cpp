@@ -26,13 +26,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Target { Box, Text, Counter, FileField };
+enum class RangeTarget { Box, Text, Counter, FileField };
 
 struct FieldCase
 {
     const char *name;
     CAPropertiesController::Tab tab;
-    Target target;
+    RangeTarget target;
     const char *field;
     // Typed into a field, then Return; or a key pressed on a slider.
     QString typed;
@@ -158,40 +158,40 @@ constexpr Qt::Key kNone = Qt::Key_unknown;
 INSTANTIATE_TEST_SUITE_P(
     Table, InspectorFieldRanges,
     ::testing::Values(
-        FieldCase {"WidestLine", F, Target::Box, "m_lineWidthTextField", shown(kWidest), kNone, shown(kWidest), kWidest, strokeWidth},
-        FieldCase {"NoLine", F, Target::Box, "m_lineWidthTextField", u"0"_s, kNone, u"0"_s, 0.0, strokeWidth},
-        FieldCase {"PastWidestLine", F, Target::Box, "m_lineWidthTextField", shown(kWidest + 0.5), kNone, shown(kWidest), kWidest, strokeWidth},
-        FieldCase {"BelowNoLine", F, Target::Box, "m_lineWidthTextField", u"-0.01"_s, kNone, u"1"_s, 1.0, strokeWidth},
-        FieldCase {"Opaque", F, Target::Box, "m_fillOpacityTextField", u"100"_s, kNone, u"100"_s, 1.0, opacity},
-        FieldCase {"Clear", F, Target::Box, "m_fillOpacityTextField", u"0"_s, kNone, u"0"_s, 0.0, opacity},
-        FieldCase {"PastOpaque", F, Target::Box, "m_fillOpacityTextField", u"101"_s, kNone, u"100"_s, 1.0, opacity},
-        FieldCase {"PastClear", F, Target::Box, "m_fillOpacityTextField", u"-1"_s, kNone, u"0"_s, 0.0, opacity},
-        FieldCase {"HalfTurn", F, Target::Box, "m_rotateEdit", u"180"_s, kNone, u"180"_s, 180.0, degrees},
-        FieldCase {"HalfTurnBack", F, Target::Box, "m_rotateEdit", u"-180"_s, kNone, u"-180"_s, -180.0, degrees},
-        FieldCase {"PastHalfTurn", F, Target::Box, "m_rotateEdit", u"181"_s, kNone, u"-179"_s, -179.0, degrees},
-        FieldCase {"TextHalfTurn", T, Target::Text, "m_textRotateEdit", u"180"_s, kNone, u"180"_s, 180.0, degrees},
-        FieldCase {"TextPastHalfTurnBack", T, Target::Text, "m_textRotateEdit", u"-181"_s, kNone, u"179"_s, 179.0, degrees},
-        FieldCase {"LargestType", T, Target::Text, "m_textSizeTextField", shown(kLargest), kNone, shown(kLargest), kLargest, typeSize},
-        FieldCase {"SmallestType", T, Target::Text, "m_textSizeTextField", shown(kSmallest), kNone, shown(kSmallest), kSmallest, typeSize},
-        FieldCase {"PastLargestType", T, Target::Text, "m_textSizeTextField", shown(kLargest + 0.5), kNone, shown(kLargest), kLargest, typeSize},
-        FieldCase {"PastSmallestType", T, Target::Text, "m_textSizeTextField", shown(kSmallest - 0.1), kNone, shown(kSmallest), kSmallest, typeSize},
-        FieldCase {"SizeSliderTop", T, Target::Text, "m_textSizeSlider", u""_s, Qt::Key_End, u""_s, 144.0, typeSize},
-        FieldCase {"SizeSliderBottom", T, Target::Text, "m_textSizeSlider", u""_s, Qt::Key_Home, u""_s, 4.0, typeSize},
-        FieldCase {"LargestStart", T, Target::Counter, "_startNumberEdit", kIntMax, kNone, kIntMax, INT_MAX, counterStart},
-        FieldCase {"SmallestStart", T, Target::Counter, "_startNumberEdit", kIntMin, kNone, kIntMin, INT_MIN, counterStart},
-        FieldCase {"PastLargestStart", T, Target::Counter, "_startNumberEdit", u"2147483648"_s, kNone, kIntMax, INT_MAX,
+        FieldCase {"WidestLine", F, RangeTarget::Box, "m_lineWidthTextField", shown(kWidest), kNone, shown(kWidest), kWidest, strokeWidth},
+        FieldCase {"NoLine", F, RangeTarget::Box, "m_lineWidthTextField", u"0"_s, kNone, u"0"_s, 0.0, strokeWidth},
+        FieldCase {"PastWidestLine", F, RangeTarget::Box, "m_lineWidthTextField", shown(kWidest + 0.5), kNone, shown(kWidest), kWidest, strokeWidth},
+        FieldCase {"BelowNoLine", F, RangeTarget::Box, "m_lineWidthTextField", u"-0.01"_s, kNone, u"1"_s, 1.0, strokeWidth},
+        FieldCase {"Opaque", F, RangeTarget::Box, "m_fillOpacityTextField", u"100"_s, kNone, u"100"_s, 1.0, opacity},
+        FieldCase {"Clear", F, RangeTarget::Box, "m_fillOpacityTextField", u"0"_s, kNone, u"0"_s, 0.0, opacity},
+        FieldCase {"PastOpaque", F, RangeTarget::Box, "m_fillOpacityTextField", u"101"_s, kNone, u"100"_s, 1.0, opacity},
+        FieldCase {"PastClear", F, RangeTarget::Box, "m_fillOpacityTextField", u"-1"_s, kNone, u"0"_s, 0.0, opacity},
+        FieldCase {"HalfTurn", F, RangeTarget::Box, "m_rotateEdit", u"180"_s, kNone, u"180"_s, 180.0, degrees},
+        FieldCase {"HalfTurnBack", F, RangeTarget::Box, "m_rotateEdit", u"-180"_s, kNone, u"-180"_s, -180.0, degrees},
+        FieldCase {"PastHalfTurn", F, RangeTarget::Box, "m_rotateEdit", u"181"_s, kNone, u"-179"_s, -179.0, degrees},
+        FieldCase {"TextHalfTurn", T, RangeTarget::Text, "m_textRotateEdit", u"180"_s, kNone, u"180"_s, 180.0, degrees},
+        FieldCase {"TextPastHalfTurnBack", T, RangeTarget::Text, "m_textRotateEdit", u"-181"_s, kNone, u"179"_s, 179.0, degrees},
+        FieldCase {"LargestType", T, RangeTarget::Text, "m_textSizeTextField", shown(kLargest), kNone, shown(kLargest), kLargest, typeSize},
+        FieldCase {"SmallestType", T, RangeTarget::Text, "m_textSizeTextField", shown(kSmallest), kNone, shown(kSmallest), kSmallest, typeSize},
+        FieldCase {"PastLargestType", T, RangeTarget::Text, "m_textSizeTextField", shown(kLargest + 0.5), kNone, shown(kLargest), kLargest, typeSize},
+        FieldCase {"PastSmallestType", T, RangeTarget::Text, "m_textSizeTextField", shown(kSmallest - 0.1), kNone, shown(kSmallest), kSmallest, typeSize},
+        FieldCase {"SizeSliderTop", T, RangeTarget::Text, "m_textSizeSlider", u""_s, Qt::Key_End, u""_s, 144.0, typeSize},
+        FieldCase {"SizeSliderBottom", T, RangeTarget::Text, "m_textSizeSlider", u""_s, Qt::Key_Home, u""_s, 4.0, typeSize},
+        FieldCase {"LargestStart", T, RangeTarget::Counter, "_startNumberEdit", kIntMax, kNone, kIntMax, INT_MAX, counterStart},
+        FieldCase {"SmallestStart", T, RangeTarget::Counter, "_startNumberEdit", kIntMin, kNone, kIntMin, INT_MIN, counterStart},
+        FieldCase {"PastLargestStart", T, RangeTarget::Counter, "_startNumberEdit", u"2147483648"_s, kNone, kIntMax, INT_MAX,
                    counterStart},
-        FieldCase {"PastSmallestStart", T, Target::Counter, "_startNumberEdit", u"-2147483649"_s, kNone, kIntMin, INT_MIN,
+        FieldCase {"PastSmallestStart", T, RangeTarget::Counter, "_startNumberEdit", u"-2147483649"_s, kNone, kIntMin, INT_MIN,
                    counterStart},
-        FieldCase {"LargestStep", T, Target::Counter, "_incrementEdit", kIntMax, kNone, kIntMax, INT_MAX, counterStep},
-        FieldCase {"SmallestStep", T, Target::Counter, "_incrementEdit", kIntMin, kNone, kIntMin, INT_MIN, counterStep},
-        FieldCase {"PastLargestStep", T, Target::Counter, "_incrementEdit", u"3e9"_s, kNone, kIntMax, INT_MAX, counterStep},
-        FieldCase {"MostDigits", T, Target::Counter, "_numberOfDigitsEdit", shown(kDigits), kNone, shown(kDigits), kDigits, counterDigits},
-        FieldCase {"NoDigits", T, Target::Counter, "_numberOfDigitsEdit", u"0"_s, kNone, u"0"_s, 0.0, counterDigits},
-        FieldCase {"PastMostDigits", T, Target::Counter, "_numberOfDigitsEdit", shown(kDigits + 1), kNone, shown(kDigits), kDigits, counterDigits},
-        FieldCase {"PastNoDigits", T, Target::Counter, "_numberOfDigitsEdit", u"-1"_s, kNone, u"0"_s, 0.0, counterDigits},
-        FieldCase {"LastColumn", T, Target::FileField, "_numberFieldEdit", kIntMax, kNone, kIntMax, INT_MAX, fileColumn},
-        FieldCase {"PastLastColumn", T, Target::FileField, "_numberFieldEdit", u"1e12"_s, kNone, kIntMax, INT_MAX,
+        FieldCase {"LargestStep", T, RangeTarget::Counter, "_incrementEdit", kIntMax, kNone, kIntMax, INT_MAX, counterStep},
+        FieldCase {"SmallestStep", T, RangeTarget::Counter, "_incrementEdit", kIntMin, kNone, kIntMin, INT_MIN, counterStep},
+        FieldCase {"PastLargestStep", T, RangeTarget::Counter, "_incrementEdit", u"3e9"_s, kNone, kIntMax, INT_MAX, counterStep},
+        FieldCase {"MostDigits", T, RangeTarget::Counter, "_numberOfDigitsEdit", shown(kDigits), kNone, shown(kDigits), kDigits, counterDigits},
+        FieldCase {"NoDigits", T, RangeTarget::Counter, "_numberOfDigitsEdit", u"0"_s, kNone, u"0"_s, 0.0, counterDigits},
+        FieldCase {"PastMostDigits", T, RangeTarget::Counter, "_numberOfDigitsEdit", shown(kDigits + 1), kNone, shown(kDigits), kDigits, counterDigits},
+        FieldCase {"PastNoDigits", T, RangeTarget::Counter, "_numberOfDigitsEdit", u"-1"_s, kNone, u"0"_s, 0.0, counterDigits},
+        FieldCase {"LastColumn", T, RangeTarget::FileField, "_numberFieldEdit", kIntMax, kNone, kIntMax, INT_MAX, fileColumn},
+        FieldCase {"PastLastColumn", T, RangeTarget::FileField, "_numberFieldEdit", u"1e12"_s, kNone, kIntMax, INT_MAX,
                    fileColumn}),
     [](const ::testing::TestParamInfo<FieldCase> &info) { return std::string(info.param.name); });
 

@@ -18,13 +18,13 @@ using namespace shelltest;
 
 namespace {
 
-enum class Way { Menu, KeyInTheDocument, KeyInTheInspector };
+enum class ExportWay { Menu, KeyInTheDocument, KeyInTheInspector };
 
 struct ExportAsked
 {
     const char *name;
     bool saved; // the design was saved in a folder of its own, else it is untitled
-    Way way;
+    ExportWay way;
 };
 
 void PrintTo(const ExportAsked &row, std::ostream *out)
@@ -32,11 +32,11 @@ void PrintTo(const ExportAsked &row, std::ostream *out)
     *out << row.name;
 }
 
-const ExportAsked kWays[] = {{"MenuSaved", true, Way::Menu},
-                             {"MenuUntitled", false, Way::Menu},
-                             {"KeyInTheDocumentSaved", true, Way::KeyInTheDocument},
-                             {"KeyInTheDocumentUntitled", false, Way::KeyInTheDocument},
-                             {"KeyInTheInspectorSaved", true, Way::KeyInTheInspector}};
+const ExportAsked kWays[] = {{"MenuSaved", true, ExportWay::Menu},
+                             {"MenuUntitled", false, ExportWay::Menu},
+                             {"KeyInTheDocumentSaved", true, ExportWay::KeyInTheDocument},
+                             {"KeyInTheDocumentUntitled", false, ExportWay::KeyInTheDocument},
+                             {"KeyInTheInspectorSaved", true, ExportWay::KeyInTheInspector}};
 
 class ExportFolderTest : public shelltest::Test, public ::testing::WithParamInterface<ExportAsked>
 {
@@ -83,13 +83,13 @@ TEST_P(ExportFolderTest, ThePanelStartsBesideTheDesign)
         }
     });
     watch.start();
-    if (row.way == Way::Menu) {
+    if (row.way == ExportWay::Menu) {
         controller->mainMenu().validate();
         controller->mainMenu().itemForAction(u"saveDocumentTo"_s)->trigger();
     } else {
-        if (row.way == Way::KeyInTheInspector)
+        if (row.way == ExportWay::KeyInTheInspector)
             controller->panels().show(CAFloatingPanels::PropertiesWindow);
-        QWidget *typedIn = row.way == Way::KeyInTheDocument ? document : CAPropertiesController::sharedPropertiesController()->window();
+        QWidget *typedIn = row.way == ExportWay::KeyInTheDocument ? document : CAPropertiesController::sharedPropertiesController()->window();
         typedIn->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(typedIn));
         QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_E, Qt::ControlModifier);
