@@ -192,8 +192,11 @@ bool CDDReadReport::names(const PWPlist::Dictionary *dictionary, const QStringLi
     std::vector<std::pair<const PWPlist::Dictionary *, QStringList>> open {{dictionary, QStringList()}};
     std::unordered_set<const PWPlist::Dictionary *> seen {dictionary};
     while (!open.empty()) {
-        const auto [at, from] = std::move(open.back());
+        // Named, not bound: a lambda below takes from, and not every compiler lets one take a binding.
+        const std::pair<const PWPlist::Dictionary *, QStringList> current = std::move(open.back());
         open.pop_back();
+        const PWPlist::Dictionary *const at = current.first;
+        const QStringList &from = current.second;
         const auto partAt = [&](const QString &key) {
             // A part of the whole dictionary, without a key, says nothing of any one key.
             const QStringList partPath = key.isEmpty() ? from : from + QStringList {key};
