@@ -4,6 +4,7 @@
 #include "platform/PWBundle.h"
 
 #include <QHash>
+#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -292,9 +293,14 @@ std::optional<CALetterPairs::Weight> CALetterPairs::weigh(QStringView text, cons
     qsizetype oddCase = 0;
     bool beyondAscii = false;
     qsizetype contextWords = 0;
+    // Each word is weighed once: a name that comes again, or a street many persons share, says no
+    // more of the file's language than it said the first time.
+    QSet<QString> weighedWords;
+    QString wordText;
     const auto weighWord = [&] {
-        if (word.isEmpty() || (!beyondAscii && contextWords >= kMostWords))
+        if (word.isEmpty() || (!beyondAscii && contextWords >= kMostWords) || weighedWords.contains(wordText))
             return;
+        weighedWords.insert(wordText);
         (beyondAscii ? weight.words : contextWords) += 1;
         double best = -std::numeric_limits<double>::infinity();
         for (qsizetype l = 0; l < weighed.size(); ++l) {
@@ -332,12 +338,14 @@ std::optional<CALetterPairs::Weight> CALetterPairs::weigh(QStringView text, cons
         if (!inWord) {
             weighWord();
             word.clear();
+            wordText.clear();
             oddCase = 0;
             beyondAscii = false;
             previous = QChar();
             continue;
         }
         beyondAscii = beyondAscii || c.unicode() >= 0x80;
+        wordText.append(c);
         if (!isWordLetter(c)) {
             const bool hugs =
                 std::find(std::begin(kHuggingSigns), std::end(kHuggingSigns), c.unicode()) != std::end(kHuggingSigns);

@@ -133,6 +133,17 @@ bool differsInLettersOf(const QString &reading, const QString &other, qsizetype 
     return differs;
 }
 
+// Whether two readings spell some letter otherwise, not only a sign that weighs for neither.
+bool differsInLetters(const QString &reading, const QString &other)
+{
+    for (qsizetype i = 0; i < reading.size() && i < other.size(); ++i) {
+        if (reading.at(i) != other.at(i)
+            && (CATextEncodings::isWordLetter(reading.at(i)) || CATextEncodings::isWordLetter(other.at(i))))
+            return true;
+    }
+    return false;
+}
+
 // The first word of the sample that one reading spells otherwise than another, as the first
 // spells it in full (signs left out of the weighing included).
 QString firstWordOtherwise(const QString &reading, const QString &other, const QString &whole)
@@ -178,9 +189,9 @@ QByteArray withoutSignsApart(const QByteArray &sample, const QString &reading)
     for (qsizetype i = 0; i < weighed.size(); ++i) {
         if (quint8(weighed.at(i)) < 0x80)
             continue;
-        const bool letterAfter = i + 1 < reading.size() && CATextEncodings::isWordLetter(reading.at(i + 1));
-        const bool apart = isSign(reading.at(i)) && !letterAfter
-            && (!(i > 0 && CATextEncodings::isWordLetter(reading.at(i - 1))) || ordinalOfNumber(reading, i));
+        const CATextEncodings::SignRun run = CATextEncodings::signRunAt(reading, i);
+        const bool apart = isSign(reading.at(i)) && run.end - run.start == 1 && !run.letterAfter
+            && (!run.letterBefore || ordinalOfNumber(reading, i));
         if (apart)
             weighed[i] = ' ';
         else
@@ -286,11 +297,18 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
             std::find_if(readings.begin(), readings.end(), [&](const Reading &r) { return r.text == reading.text; });
         if (same == readings.end()) {
             readings.push_back(std::move(reading));
-        } else if (same != readings.begin() && !reading.marked && reading.weight.mild < same->weight.mild) {
+        } else if (same != readings.begin() && !reading.marked
+                   && (reading.weight.mild < same->weight.mild
+                       || (reading.weight.mild == same->weight.mild && reading.logLikelihood > same->logLikelihood))) {
             reading.alike = same->alike + QList<quint32> {same->encoding};
+            reading.logLikelihood = std::max(reading.logLikelihood, same->logLikelihood);
             *same = std::move(reading);
         } else {
+            // The same letters are as likely as the likeliest of the code pages that read them
+            // so: a Slovak "Osirený" in Windows Latin 1 is the Slovak word.
             same->alike.append(encoding);
+            if (!reading.marked && !same->marked)
+                same->logLikelihood = std::max(same->logLikelihood, reading.logLikelihood);
         }
     }
     const auto besideWestern = [&](const Reading &reading) {
@@ -354,16 +372,13 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
             result.decidedBy = EightBitReading::By::Locale;
         }
     }
-    // Named beside it: the readings about as likely, the Western one where it stands, and another
-    // Western one whose words are not far less likely than that one's: it was passed over only for
-    // not being far likelier ("Genepì" in Mac OS Roman reads "Genep“" in Windows Latin 1).
-    const auto westernNotFarBehind = [&](const Reading &reading) {
-        return besideWestern(reading) && reading.spellsWords
-            && reading.logLikelihood >= westernReading.logLikelihood - CATextEncodings::kFarLikelier;
-    };
+    // Named beside it: every other reading that the marks leave standing and that spells a letter
+    // otherwise, unless the one taken is far likelier. A reading is never taken in silence over
+    // one about as good ("Kšln" beside "Köln", "Âbele" beside "Ābele").
     for (const Reading &reading : readings) {
-        if (&reading == taken
-            || !(asLikely(reading) || (&reading == &westernReading && westernStands) || westernNotFarBehind(reading)))
+        if (&reading == taken || reading.marked || reading.weight.mild > taken->weight.mild
+            || !differsInLetters(reading.text, taken->text)
+            || taken->logLikelihood > reading.logLikelihood + CATextEncodings::kFarLikelier)
             continue;
         result.alternatives.append(reading.encoding);
         result.alternativeWords.append(

@@ -4,21 +4,30 @@
 
 #include "app/contacts/CALetterPairs.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <iterator>
 #include <optional>
 
 namespace {
 
-// Punctuation that names and addresses hold, and that may stand inside a word (O’Brien).
+// Punctuation that names and addresses hold standing apart from words.
 constexpr char16_t kPunctuation[] = {0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A5, 0x00A7, 0x00A9, 0x00AA, 0x00AB,
                                      0x00AE, 0x00B0, 0x00B2, 0x00B3, 0x00B4, 0x00B7, 0x00B9, 0x00BA, 0x00BB,
-                                     0x00BC, 0x00BD, 0x00BE, 0x00BF, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
-                                     0x201D, 0x201E, 0x2022, 0x2026, 0x20AC, 0x2116, 0x2122};
-constexpr char16_t kInsideWord[] = {0x00A0, 0x00B4, 0x00B7, 0x2013, 0x2014, 0x2018, 0x2019};
-// Of those, the ones no word touches: a copyright sign, a cent, a superscript digit or a fraction
-// against a letter is a letter misread ("©árka", "Pawe³", "W¹s").
-constexpr char16_t kNeverAgainstAWord[] = {0x00A2, 0x00A9, 0x00B2, 0x00B3, 0x00B9, 0x00BC, 0x00BD, 0x00BE};
+                                     0x00BC, 0x00BD, 0x00BE, 0x00BF, 0x2013, 0x2014, 0x2018, 0x2019, 0x201A,
+                                     0x201C, 0x201D, 0x201E, 0x2022, 0x2026, 0x2039, 0x203A, 0x20AC, 0x2116,
+                                     0x2122};
+// The signs that touch a word, each only where texts put it: an apostrophe inside one ("O’Brien",
+// "’s-Gravenhage"), a quote that opens before one and is closed later on its line ("„Jana“"), a
+// closing quote, a mark or an abbreviation's ordinal after one ("Acme™", "Mª", "N°"). Any other
+// sign, digit or symbol against a letter is a letter of another code page misread ("©árka",
+// "Pawe³", "Bego–a", "No‘lle", "®ilina").
+constexpr char16_t kApostrophes[] = {0x00B4, 0x2019};
+constexpr char16_t kOpeningQuotes[] = {0x00AB, 0x00BB, 0x2018, 0x201A, 0x201C, 0x201E, 0x2039, 0x203A};
+constexpr char16_t kClosingQuotes[] = {0x00AB, 0x00BB, 0x2018, 0x2019, 0x201C, 0x201D, 0x2039, 0x203A};
+constexpr char16_t kAfterAWord[] = {0x00AA, 0x00AE, 0x00B0, 0x00B4, 0x00BA, 0x2026, 0x2122};
+constexpr char16_t kInvertedMarks[] = {0x00A1, 0x00BF};
 constexpr char16_t kMiddleDot = 0x00B7;
 // A small letter that stands before a capital in words written in capitals.
 constexpr char16_t kSharpS = 0x00DF;
@@ -64,6 +73,42 @@ struct Word
     }
 };
 
+// Whether the sign at i, of a run of signs against a word, stands where texts put such a sign.
+bool touchesAsTextsDo(QStringView text, qsizetype i, const CATextEncodings::SignRun &run)
+{
+    const char16_t c = text.at(i).unicode();
+    if (run.letterBefore && run.letterAfter) {
+        // The middle dot stands inside a word only in the Catalan "l·l" (a Mac "á" read as
+        // Western is one: "Tom·s").
+        const bool middleDotOfL =
+            c == kMiddleDot && text.at(i - 1).toLower() == u'l' && text.at(i + 1).toLower() == u'l';
+        return run.end - run.start == 1 && (among(c, kApostrophes) || middleDotOfL);
+    }
+    const qsizetype lineStart = text.lastIndexOf(u'\n', run.start) + 1;
+    if (run.letterBefore) {
+        // A closing quote closes one opened before it on its line ("„Jana“"); "INICIALIZOVAN›" is
+        // a Slovak "Ý" misread. An apostrophe after a word stands alone ("Jones’").
+        const QStringView before = text.sliced(lineStart, run.start - lineStart);
+        const bool opened =
+            std::any_of(before.cbegin(), before.cend(), [](QChar q) { return among(q.unicode(), kOpeningQuotes); });
+        return among(c, kAfterAWord) || c == 0x2019 || (among(c, kClosingQuotes) && opened);
+    }
+    // Before a word: an elision's apostrophe ("’t Hooft"), or a quote or an inverted mark that the
+    // line closes later ("„Jana“", "¡Hola!"): "„ubica" is a Slovak "Ľubica" misread.
+    if (c == 0x2019)
+        return true;
+    const qsizetype lineEnd = [&] {
+        const qsizetype end = text.indexOf(u'\n', run.end);
+        return end < 0 ? text.size() : end;
+    }();
+    const QStringView rest = text.sliced(run.end, lineEnd - run.end);
+    if (among(c, kOpeningQuotes))
+        return std::any_of(rest.cbegin(), rest.cend(), [](QChar q) { return among(q.unicode(), kClosingQuotes); });
+    if (among(c, kInvertedMarks))
+        return rest.contains(c == 0x00A1 ? u'!' : u'?');
+    return false;
+}
+
 } // namespace
 
 std::optional<QChar::Script> CATextEncodings::script(quint32 encoding)
@@ -103,6 +148,24 @@ bool CATextEncodings::isWordLetter(QChar c)
            || category == QChar::Letter_Titlecase;
 }
 
+CATextEncodings::SignRun CATextEncodings::signRunAt(QStringView text, qsizetype i)
+{
+    const auto isSign = [&](qsizetype at) {
+        const QChar c = text.at(at);
+        return c.unicode() >= 0x80 && !isWordLetter(c) && !c.isSpace();
+    };
+    SignRun run;
+    run.start = i;
+    run.end = i + 1;
+    while (run.start > 0 && isSign(run.start - 1))
+        --run.start;
+    while (run.end < text.size() && isSign(run.end))
+        ++run.end;
+    run.letterBefore = run.start > 0 && isWordLetter(text.at(run.start - 1));
+    run.letterAfter = run.end < text.size() && isWordLetter(text.at(run.end));
+    return run;
+}
+
 bool CATextEncodings::looksWestern(QStringView line)
 {
     return looksLikeLettersOf(line, kWindowsLatin1);
@@ -122,6 +185,23 @@ CATextEncodings::LetterWeight CATextEncodings::weighLetters(QStringView text, qu
         weight.impossible = true;
         return weight;
     }
+    // The words, signs and rare letters of each token (a run between spaces and ASCII punctuation)
+    // count once, however often the token comes again: a file reads as the same file with more
+    // persons of the same words.
+    LetterWeight token;
+    qsizetype tokenStart = 0;
+    QSet<QStringView> tokensCounted;
+    const auto endToken = [&](qsizetype end) {
+        const QStringView counted = text.sliced(tokenStart, end - tokenStart);
+        if ((token.items > 0 || token.mild > 0 || token.rareLetters > 0) && !tokensCounted.contains(counted)) {
+            tokensCounted.insert(counted);
+            weight.items += token.items;
+            weight.mild += token.mild;
+            weight.rareLetters += token.rareLetters;
+        }
+        token = LetterWeight();
+        tokenStart = end + 1;
+    };
     Word word;
     bool inWord = false;
     const auto endWord = [&] {
@@ -136,7 +216,7 @@ CATextEncodings::LetterWeight CATextEncodings::weighLetters(QStringView text, qu
         else if (*script == QChar::Script_Latin && CALetterPairs::shared().mixesLanguages(word.lettersBeyondAscii))
             ++weight.strong;
         if (word.beyondAscii > 0)
-            ++weight.items;
+            ++token.items;
         inWord = false;
         word = Word();
     };
@@ -151,7 +231,7 @@ CATextEncodings::LetterWeight CATextEncodings::weighLetters(QStringView text, qu
             // A Greek capital with a dialytika opens a few words; the Cyrillic "а" read as Greek
             // is one too, so it is weighed, not ruled out.
             if (!inWord && among(c.unicode(), kDialytika))
-                ++weight.rareLetters;
+                ++token.rareLetters;
             // No Latin word puts a capital after a small letter beyond ASCII, or a capital beyond
             // ASCII after a small letter ("JosÈ" is a Mac "José" read as Western), but a German
             // sharp s stands before capitals in words written in capitals.
@@ -189,41 +269,43 @@ CATextEncodings::LetterWeight CATextEncodings::weighLetters(QStringView text, qu
             continue;
         }
         endWord();
+        if (c.unicode() < 0x80 ? !c.isLetterOrNumber() : c.isSpace())
+            endToken(i);
         if (c.unicode() < 0x80)
             continue;
         if (neverInText(c)) {
             weight.impossible = true;
             break;
         }
-        ++weight.items;
-        const bool before = i > 0 && text.at(i - 1).isLetter();
-        const bool after = i + 1 < text.size() && text.at(i + 1).isLetter();
-        // A sign no name or address holds: against a word it is some other letter misread.
-        if (!among(c.unicode(), kPunctuation) || ((before || after) && among(c.unicode(), kNeverAgainstAWord))) {
-            ++((before || after) ? weight.strong : weight.mild);
+        if (c.isSpace())
+            continue;
+        ++token.items;
+        const CATextEncodings::SignRun run = CATextEncodings::signRunAt(text, i);
+        if (!run.letterBefore && !run.letterAfter) {
+            // A sign no name or address holds, standing apart. Signs stand apart one at a time
+            // ("12½", "3 · Haus"); a word of them ("¸·¼°¼°") is another script's letters misread.
+            const qsizetype length = run.end - run.start;
+            const QStringView signs = text.sliced(run.start, length);
+            const bool allPunctuation =
+                std::all_of(signs.cbegin(), signs.cend(), [](QChar q) { return among(q.unicode(), kPunctuation); });
+            if (length >= 3 || (length == 2 && !allPunctuation))
+                ++weight.strong;
+            else if (!among(c.unicode(), kPunctuation))
+                ++token.mild;
             continue;
         }
-        // An ordinal indicator follows a number or an abbreviation ("2º", "Nº"), never opens a word
-        // ("ªtefan" is a Romanian "Ştefan" read as Western).
-        if ((c.unicode() == 0x00AA || c.unicode() == 0x00BA) && after
-            && !(i > 0 && text.at(i - 1).isLetterOrNumber())) {
+        if (touchesAsTextsDo(text, i, run))
+            continue;
+        // A currency sign stands beside a number, hardly ever against a word, but a shop may
+        // spell its name so ("€uro"); "£ukasz" is a Polish "Łukasz" read as Western.
+        if (c.category() == QChar::Symbol_Currency && run.end - run.start == 1)
+            ++token.mild;
+        else
             ++weight.strong;
-            continue;
-        }
-        // The middle dot stands inside a word only in the Catalan "l·l" (a Mac "á" read as Western
-        // is one: "Tom·s").
-        const bool middleDotOfL = c.unicode() != kMiddleDot
-            || (before && after && text.at(i - 1).toLower() == u'l' && text.at(i + 1).toLower() == u'l');
-        if (before && after && (!among(c.unicode(), kInsideWord) || !middleDotOfL)) {
-            ++weight.strong;
-            continue;
-        }
-        // A currency sign stands beside a number, hardly ever against a word ("£ukasz" is a
-        // Polish "Łukasz" read as Western, "€uro" a shop's name).
-        if (c.category() == QChar::Symbol_Currency && (before || after))
-            ++weight.mild;
     }
-    if (!weight.impossible)
+    if (!weight.impossible) {
         endWord();
+        endToken(text.size());
+    }
     return weight;
 }

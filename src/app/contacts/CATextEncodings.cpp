@@ -2,12 +2,14 @@
 
 #include "platform/PWUtf8.h"
 
+#include <QSet>
 #include <QStringDecoder>
 
 #include <unicode/ucnv.h>
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -479,17 +481,35 @@ quint32 CATextEncodings::detect(const QByteArray &bytes, const QString &language
 std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessEightBit(const QByteArray &bytes,
                                                                                const QString &language)
 {
-    // The letters of a bounded sample of the lines that matter decide: ASCII columns and UTF-8
-    // lines would only thin out the evidence. Single-byte encodings read the whole sample at once:
-    // no line end is inside a character.
+    // The letters of a bounded sample of the lines that are no UTF-8 decide; the words of the
+    // file's ASCII lines follow them, to say which language the file is in (but for the first,
+    // which names the columns, often in English whatever the persons). A line that comes again
+    // is no new evidence: a file reads as the same file with its persons repeated, or with more
+    // persons of its own words. Single-byte encodings read the whole sample at once: no line end
+    // is inside a character.
     constexpr qsizetype kSampleBytes = qsizetype(1) << 20;
+    constexpr qsizetype kContextBytes = qsizetype(1) << 18;
     QByteArray sample;
+    QByteArray context;
+    QSet<QByteArrayView> taken;
+    bool first = true;
     forEachLine(bytes, [&](QByteArrayView line, QByteArrayView) {
-        if (sample.size() >= kSampleBytes || isAscii(line) || plausibleUtf8(line))
+        const bool header = std::exchange(first, false);
+        if (taken.contains(line))
             return;
+        if (isAscii(line)) {
+            if (!header && context.size() < kContextBytes) {
+                taken.insert(line);
+                context.append(line).append('\n');
+            }
+            return;
+        }
+        if (sample.size() >= kSampleBytes || plausibleUtf8(line))
+            return;
+        taken.insert(line);
         sample.append(line).append('\n');
     });
     if (sample.isEmpty())
         return std::nullopt;
-    return guessSample(sample, language);
+    return guessSample(sample + context, language);
 }

@@ -80,6 +80,17 @@ public:
     // A letter of a word: an ASCII letter, or a capital, small or title-case letter beyond it (not
     // the ordinal signs and other letters without case, which stand among numbers).
     static bool isWordLetter(QChar c);
+    // The run of signs beyond ASCII (characters that are neither a letter of a word nor a space)
+    // that holds the character at i, and whether a letter of a word stands right before or after
+    // it: "©·" of "©·rkov·" stands before a word as one.
+    struct SignRun
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        bool letterBefore = false;
+        bool letterAfter = false;
+    };
+    static SignRun signRunAt(QStringView text, qsizetype i);
     static bool looksWestern(QStringView line);
     // The same for text read in one of the 8-bit encodings a guess weighs (guessEightBit): no
     // mark at all of weighLetters(), no rare letter. False for any other encoding.

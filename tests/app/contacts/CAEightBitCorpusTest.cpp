@@ -24,8 +24,8 @@ TEST(CAEightBitCorpus, ReadsRightWhatEarlierBuildsReadRight)
     QSet<QString> languages;
     for (const CorpusFile &file : files) {
         languages.insert(file.language);
-        // Each file carries the readings of the three earlier builds under the three locales.
-        ASSERT_EQ(file.readings.size(), 9) << qPrintable(file.file);
+        // Each file carries the readings of the four earlier builds under the three locales.
+        ASSERT_EQ(file.readings.size(), 12) << qPrintable(file.file);
     }
     ASSERT_GE(languages.size(), 20);
 

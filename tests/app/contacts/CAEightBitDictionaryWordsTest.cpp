@@ -9,6 +9,7 @@
 // word of the file as it reads there and the option that reads it so. The table of results per code
 // page and kind of locale is printed.
 #include "EightBitCorpusSupport.h"
+#include "TestGroups.h"
 
 #include "app/contacts/CADelimitedText.h"
 #include "app/contacts/CATextEncodings.h"
@@ -256,30 +257,77 @@ bool namesTheRightReading(const QString &note, const File &file)
     return false;
 }
 
-} // namespace dictionarywords
-
-TEST(CAEightBitDictionaryWords, WesternFilesReadRightAndOthersUnderTheirLocale)
+// The files of every language, made once: three laws read them.
+const std::vector<File> &allFiles()
 {
-    using namespace dictionarywords;
+    static const std::vector<File> files = [] {
+        std::vector<File> made;
+        for (const Language &language : languages()) {
+            const std::vector<File> own = makeFiles(language, 9);
+            made.insert(made.end(), own.cbegin(), own.cend());
+        }
+        return made;
+    }();
+    return files;
+}
+
+// Every file is read under the C locale, English and each language's locale.
+QStringList allLocales()
+{
+    QStringList locales = {u"C.UTF-8"_s, u"en_US.UTF-8"_s};
+    for (const Language &language : languages())
+        locales.append(QString::fromLatin1(language.dictionary) + u".UTF-8"_s);
+    return locales;
+}
+
+QString missingDictionaries()
+{
     QStringList missing;
     for (const Language &language : languages()) {
         if (!QFile::exists(dictionaryPath(language, "dic")) || !QFile::exists(dictionaryPath(language, "aff")))
             missing.append(QString::fromLatin1(language.dictionary));
     }
-    if (!missing.isEmpty())
-        GTEST_SKIP() << "the hunspell dictionaries of " << missing.join(u", "_s).toStdString()
+    return missing.join(u", "_s);
+}
+
+// What a reading of a file gives a user: its persons, its encoding, the note and the readings the
+// note names.
+struct Reading
+{
+    QString persons;
+    quint32 encoding = 0;
+    QString note;
+    QList<quint32> named;
+};
+
+Reading readFile(const QByteArray &bytes)
+{
+    const CADelimitedText text(bytes);
+    Reading reading;
+    for (const QStringList &record : text.personData())
+        reading.persons += record.join(u',') + u'\n';
+    reading.encoding = text.encoding();
+    reading.note = text.notes().value(0);
+    if (const std::optional<CATextEncodings::EightBitReading> eightBit = text.eightBitReading())
+        reading.named = eightBit->alternatives;
+    return reading;
+}
+
+} // namespace dictionarywords
+
+TEST(CAEightBitDictionaryWords, WesternFilesReadRightAndOthersUnderTheirLocale)
+{
+    using namespace dictionarywords;
+    if (const QString missing = missingDictionaries(); !missing.isEmpty())
+        GTEST_SKIP() << "the hunspell dictionaries of " << missing.toStdString()
                      << " are not installed (scripts/install-deps.sh installs them)";
 
-    std::vector<File> files;
+    const std::vector<File> &files = allFiles();
     for (const Language &language : languages()) {
-        const std::vector<File> made = makeFiles(language, 9);
-        EXPECT_GE(made.size(), std::size_t(language.codePages.size() * 5)) << language.dictionary;
-        files.insert(files.end(), made.cbegin(), made.cend());
+        const auto made = std::count_if(files.cbegin(), files.cend(), [&](const File &f) { return f.language == code(language); });
+        EXPECT_GE(made, language.codePages.size() * 5) << language.dictionary;
     }
-    // Every file under the C locale, English and each language's locale.
-    QStringList locales = {u"C.UTF-8"_s, u"en_US.UTF-8"_s};
-    for (const Language &language : languages())
-        locales.append(QString::fromLatin1(language.dictionary) + u".UTF-8"_s);
+    const QStringList locales = allLocales();
     // Code page, then locale (C, en, own, Western, other): right, named, wrong.
     std::map<QString, std::map<QString, std::array<int, 3>>> table;
     for (const QString &locale : locales) {
@@ -293,9 +341,6 @@ TEST(CAEightBitDictionaryWords, WesternFilesReadRightAndOthersUnderTheirLocale)
                 : language == file.language               ? u"own"_s
                 : westernLocale                           ? u"Western"_s
                                                           : u"other"_s;
-            // A file other than Western is held only to its own locale and the C locale.
-            if (!file.western && kind != u"own" && kind != u"C")
-                continue;
             SCOPED_TRACE(qPrintable(file.language + u" in "_s + file.codePage + u" under "_s + locale));
             const CADelimitedText text(file.bytes);
             ASSERT_TRUE(text.isValid()) << qPrintable(text.errorString());
@@ -327,6 +372,130 @@ TEST(CAEightBitDictionaryWords, WesternFilesReadRightAndOthersUnderTheirLocale)
             std::cout << "  " << kind.toStdString() << " " << counts[0] << "/" << counts[1] << "/" << counts[2];
         std::cout << std::endl;
     }
+}
+
+// Each law reads thousands of files: each runs as a process of its own.
+PW_TEST_CASES_APART(CAEightBitDictionaryWords);
+
+// A file reads as the same file with its persons repeated ten times, and as the file with more
+// persons made of its own words: each word says what it says once.
+TEST(CAEightBitDictionaryWords, AFileReadsAsItsPersonsRepeatedOrRecombined)
+{
+    using namespace dictionarywords;
+    if (const QString missing = missingDictionaries(); !missing.isEmpty())
+        GTEST_SKIP() << "the hunspell dictionaries of " << missing.toStdString() << " are not installed";
+    const QByteArray header = "First Name,Last Name,Street,City\n";
+    int compared = 0;
+    for (const QString &locale : allLocales()) {
+        const eightbitcorpus::LocaleNamed scope(locale.toLatin1());
+        for (const File &file : allFiles()) {
+            SCOPED_TRACE(qPrintable(file.language + u" in "_s + file.codePage + u" under "_s + locale));
+            const QByteArray body = file.bytes.mid(header.size());
+            // Each person's fields taken with the next persons' fields: new persons, the same words.
+            QList<QStringList> persons;
+            for (const QString &line : file.text.split(u'\n', Qt::SkipEmptyParts))
+                persons.append(line.split(u','));
+            QString recombined = file.text;
+            for (qsizetype shift = 1; shift < std::min<qsizetype>(persons.size(), 3); ++shift) {
+                for (qsizetype i = 0; i < persons.size(); ++i) {
+                    QStringList person;
+                    for (qsizetype field = 0; field < persons.at(i).size(); ++field)
+                        person.append(persons.at((i + field * shift) % persons.size()).value(field));
+                    recombined += person.join(u',') + u'\n';
+                }
+            }
+            const Reading once = readFile(file.bytes);
+            const Reading repeated = readFile(header + body.repeated(10));
+            EXPECT_EQ(repeated.encoding, once.encoding);
+            EXPECT_EQ(repeated.note, once.note);
+            EXPECT_EQ(repeated.persons, once.persons.repeated(10));
+            const Reading more = readFile(header + QStringEncoder(file.codePage.toLatin1().constData()).encode(recombined));
+            EXPECT_EQ(more.encoding, once.encoding) << qPrintable(once.note + u'\n' + more.note);
+            EXPECT_EQ(more.named, once.named) << qPrintable(file.text + once.note + u'\n' + more.note);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 10000);
+}
+
+// Files of one name beyond ASCII (a word of the language's dictionary, in mixed case and in
+// capitals, in each of its code pages), alone and among persons of English words: each reads
+// right, or its note names the reading that is right, under the C locale, English and its own.
+TEST(CAEightBitDictionaryWords, OneNameFilesReadRightOrNameTheRightReading)
+{
+    using namespace dictionarywords;
+    if (const QString missing = missingDictionaries(); !missing.isEmpty())
+        GTEST_SKIP() << "the hunspell dictionaries of " << missing.toStdString() << " are not installed";
+    std::mt19937 random(119);
+    const Language english {"en_US", {}, true};
+    QStringList ascii = drawWords(english, random, 400);
+    ascii.removeIf([](const QString &word) {
+        return std::any_of(word.cbegin(), word.cend(), [](QChar c) { return c.unicode() >= 0x80; });
+    });
+    ASSERT_GE(ascii.size(), 100) << "no English dictionary (hunspell-en-us)";
+    const auto englishWord = [&] {
+        const QString word = ascii.at(std::uniform_int_distribution<qsizetype>(0, ascii.size() - 1)(random));
+        return word.front().toUpper() + word.mid(1);
+    };
+    std::vector<File> files;
+    for (const Language &language : languages()) {
+        QStringList words = drawWords(language, random, 2000);
+        words.removeIf([](const QString &word) {
+            return std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        });
+        for (const QString &codePage : language.codePages) {
+            QStringEncoder encoder(codePage.toLatin1().constData());
+            const auto writes = [&](const QString &text) {
+                QStringEncoder check(codePage.toLatin1().constData());
+                const QByteArray bytes = check.encode(text);
+                return !check.hasError() && QStringDecoder(codePage.toLatin1().constData()).decode(bytes) == text;
+            };
+            int made = 0;
+            for (const QString &word : std::as_const(words)) {
+                if (made == 12)
+                    break;
+                const bool inCapitals = made % 2 == 1;
+                const bool amongAscii = made % 4 >= 2;
+                const QString name = inCapitals ? capitals(word, language) : word.front().toUpper() + word.mid(1);
+                if (!writes(name))
+                    continue;
+                QString text;
+                if (amongAscii) {
+                    for (int person = 0; person < 4; ++person)
+                        text += u"%1,%2,%3 %4,%5\n"_s.arg(englishWord(), person == 2 ? name : englishWord(), englishWord())
+                                    .arg(person + 1)
+                                    .arg(englishWord());
+                } else {
+                    text = u"%1,%2,%3,%4\n"_s.arg(name, u""_s, u""_s, u""_s);
+                }
+                files.push_back({code(language), codePage,
+                                 text, "First Name,Last Name,Street,City\n" + encoder.encode(text), language.western});
+                ++made;
+            }
+        }
+    }
+    ASSERT_GT(files.size(), 500u);
+    std::map<QString, std::array<int, 3>> table;
+    for (const File &file : files) {
+        for (const QString &locale : {u"C.UTF-8"_s, u"en_US.UTF-8"_s, u"own"_s}) {
+            const QString name = locale == u"own" ? [&] {
+                const auto own = std::find_if(languages().cbegin(), languages().cend(),
+                                              [&](const Language &l) { return code(l) == file.language; });
+                return QString::fromLatin1(own->dictionary) + u".UTF-8"_s;
+            }() : locale;
+            const eightbitcorpus::LocaleNamed scope(name.toLatin1());
+            SCOPED_TRACE(qPrintable(file.language + u" in "_s + file.codePage + u" under "_s + name));
+            const Reading reading = readFile(file.bytes);
+            const bool right = reading.persons == file.text;
+            const bool named = !right && namesTheRightReading(reading.note, file);
+            ++table[file.codePage][right ? 0 : named ? 1 : 2];
+            EXPECT_TRUE(right || named) << qPrintable(u"read:\n"_s + reading.persons + u"written:\n"_s + file.text
+                                                      + reading.note);
+        }
+    }
+    std::cout << "one-name files " << files.size() << "; code page: right / named / wrong" << std::endl;
+    for (const auto &[codePage, counts] : table)
+        std::cout << codePage.toStdString() << ": " << counts[0] << "/" << counts[1] << "/" << counts[2] << std::endl;
 }
 
 } // namespace

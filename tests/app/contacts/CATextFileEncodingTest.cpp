@@ -179,15 +179,16 @@ INSTANTIATE_TEST_SUITE_P(
                        {u"Tomáš"_s, u"Dvořák"_s, u"Plzeň"_s}},
                       {},
                       {u"The file is not UTF-8 text; it was read as Central European (Windows Latin 2)."_s}},
-        // Western letters a Latin 2 reading would also give letters (è as č, ñ as ń) are Western:
-        // "Lefčvre" and "Muńoz" are spelled so in no language of Latin 2.
+        // Western letters a Latin 2 reading would also give letters (è as č, ñ as ń) are Western;
+        // in a file this short the Latin 2 reading ("Lefčvre", "Muńoz") is not far less likely, so
+        // it is named.
         EncodingCase {"WesternLettersLatin2WouldAlsoRead",
                       "First Name,Last Name,City\n" + encoded("windows-1252", u"Hélène,Lefèvre,Genève\nJosé,Muñoz,Cádiz\n"_s),
                       CATextEncodings::kWindowsLatin1,
                       {{u"First Name"_s, u"Last Name"_s, u"City"_s}, {u"Hélène"_s, u"Lefèvre"_s, u"Genève"_s},
                        {u"José"_s, u"Muñoz"_s, u"Cádiz"_s}},
                       {},
-                      {kWholeFile}},
+                      {u"The file is not UTF-8 text; it was read as Western (Windows Latin 1), as Western text is read unless its letters rule that out, but its letters read as words in Central European (Windows Latin 2) as well: \"Hélčne\" with --encoding windows-1250."_s}},
         // One person whose letters read as words in Western and Central European alike: the
         // Western reading is taken, and the other named with its word and option.
         EncodingCase {"OneSpanishPersonUnderTheCLocale",
@@ -256,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CATextEncodings::kWindowsLatin2,
                       {{u"A"_s, u"B"_s, u"C"_s, u"D"_s}, {u"Glancati"_s, u"Izgred"_s, u"Postizati 40"_s, u"Nadoknađen"_s}},
                       {},
-                      {u"The file is not UTF-8 text; it was read as Central European (Windows Latin 2), the encoding of the locale's language, but its letters read as words in Baltic (Windows) as well: \"Nadoknašen\" with --encoding windows-1257."_s},
+                      {u"The file is not UTF-8 text; it was read as Central European (Windows Latin 2), the encoding of the locale's language, but its letters read as words in Baltic (Windows) or Turkish (Windows Latin 5) as well: \"Nadoknašen\" with --encoding windows-1257 or \"Nadoknağen\" with --encoding windows-1254."_s},
                       u"hr"_s},
         // Polish writes both "ę" and "ć", the Baltic and the Latin 2 reading of the byte: under its
         // locale the tie goes to Central European, the first code page that writes it.

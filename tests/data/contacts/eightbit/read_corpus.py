@@ -7,10 +7,10 @@ LOCALE.LABEL ("C", "en", "own"):
   N  noted: not right, but the note names a code page that reads the file right (--encoding NAME)
   W  wrong: neither
 
-followed by the exit status ("R0", "N0", "W1"). The table keeps the readings of three earlier builds:
-old53 (53bbfc1) and lastmain (0a3ce8e6), each a Release program of its commit, and b767ceb (the
-sanitized tree of that commit, the locales named but not installed: the program reads the locale's
-language from the environment). Run from this
+followed by the exit status ("R0", "N0", "W1"). The table keeps the readings of four earlier builds:
+old53 (53bbfc1) and lastmain (0a3ce8e6), each a Release program of its commit, and b767ceb and
+ccf6f746 (the sanitized trees of those commits, the locales named but not installed: the program
+reads the locale's language from the environment). Run from this
 folder, e.g.
   python3 read_corpus.py --program BUILD/src/parcelwick --label lastmain
 with the program's own sample design (BUILD/Library/.../Mailing1/Business/Classic.pwdc, an address
