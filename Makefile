@@ -67,8 +67,8 @@ screenshots: configure
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/screenshots/pw_screenshots $(BUILD)/screenshots
 	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 $(BUILD)/tools/screenshots/pw_screenshots $(BUILD)/screenshots/scale-200
 
-# The program, its content library (sample designs, clip art and its index, masks, postage art,
-# shapes), its desktop entry, the MIME type of design files and the icons, from a release build,
+# The program, its manual page, its content library (sample designs, clip art and its index, masks,
+# postage art, shapes), its desktop entry, the MIME type of design files and the icons, from a release build,
 # below PREFIX (default /usr/local); DESTDIR stages them for a package.
 install: deps
 	cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPW_BUILD_TESTS=OFF $(CMAKE_FLAGS)

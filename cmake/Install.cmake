@@ -1,11 +1,12 @@
-# What `make install` puts in place: the program, its desktop entry, the MIME type of design
-# files and the icons, below CMAKE_INSTALL_PREFIX (and DESTDIR when packaging).
+# What `make install` puts in place: the program, its manual page, its desktop entry, the MIME
+# type of design files and the icons, below CMAKE_INSTALL_PREFIX (and DESTDIR when packaging).
 include(GNUInstallDirs)
 
 set(PW_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/resources/desktop)
 set(PW_ICON_DIR ${PROJECT_SOURCE_DIR}/resources/icons)
 
 install(TARGETS parcelwick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/parcelwick.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PW_DESKTOP_DIR}/parcelwick.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PW_DESKTOP_DIR}/parcelwick-mime.xml

@@ -19,6 +19,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation
   python3 python3-vobject python3-openpyxl python3-xlwt ccache mold
+  groff-base
   clang libclang-rt-14-dev
 )
 

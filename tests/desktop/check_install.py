@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Installs the build into a scratch DESTDIR and checks what lands there.
 
-Usage: check_install.py <build dir> <cmake>. The program, the desktop entry, the MIME type of
+Usage: check_install.py <build dir> <cmake>. The program, its manual page, the desktop entry, the MIME type of
 design files, both icons, the sample designs of the assistant, the clip-art collection and the masks (below share/parcelwick/Library)
 must land below the chosen prefix and nowhere else; the desktop entry
 must be valid (desktop-file-validate when installed, else the rules of the Desktop Entry
@@ -22,6 +22,7 @@ MIME_NS = '{http://www.freedesktop.org/standards/shared-mime-info}'
 SVG_NS = '{http://www.w3.org/2000/svg}'
 EXPECTED = {
     'binary': 'bin/parcelwick',
+    'manual': 'share/man/man1/parcelwick.1',
     'entry': 'share/applications/parcelwick.desktop',
     'mime': 'share/mime/packages/parcelwick.xml',
     'app_icon': 'share/icons/hicolor/scalable/apps/parcelwick.svg',

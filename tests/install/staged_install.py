@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A packager's check of `cmake --install`: the tree is installed with DESTDIR into a staging folder,
-and the staged program, started with a fresh HOME, must reach everything it reads at run time from
-there: on first start it seeds the user's content library from the installed one, and a batch
-export of an installed sample design gives a PDF. Arguments: the build folder and the cmake program.
+its manual page lands in share/man/man1, where `man parcelwick` finds it, and the staged program,
+started with a fresh HOME, must reach everything it reads at run time from there: on first start it
+seeds the user's content library from the installed one, and a batch export of an installed sample
+design gives a PDF. Arguments: the build folder and the cmake program.
 """
 import os
 import shutil
@@ -27,7 +28,8 @@ def main():
         program = os.path.join(stage, 'usr/bin/parcelwick')
         shipped = os.path.join(stage, 'usr/share/parcelwick/Library')
         failures = []
-        for path in ('usr/bin/parcelwick', 'usr/share/applications/parcelwick.desktop',
+        for path in ('usr/bin/parcelwick', 'usr/share/man/man1/parcelwick.1',
+                     'usr/share/applications/parcelwick.desktop',
                      'usr/share/mime/packages/parcelwick.xml',
                      'usr/share/icons/hicolor/scalable/apps/parcelwick.svg'):
             if not os.path.isfile(os.path.join(stage, path)):

@@ -235,7 +235,8 @@ QString CACommandLine::helpText()
         QStringLiteral("Designs address labels, envelopes and postcards.\n\nWith --print or --export the program "
                        "runs without any window and exits with status 0 when the job is done, 1 when it failed "
                        "and 2 when the options were not understood, with a one-line reason on standard error.\n"
-                       "Otherwise the designs named go to the program already running for this user, if any."));
+                       "Otherwise the designs named go to the program already running for this user, if any.\n"
+                       "The manual page gives every rule of the command line: man parcelwick"));
     parser.addOptions(options());
     // Our own help option: the toolkit's would also list a --help-all that nothing answers.
     parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")));
