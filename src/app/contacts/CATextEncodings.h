@@ -104,8 +104,10 @@ public:
         // A character no text holds (a control, an empty place of the encoding), a letter of
         // another script, a word of Latin and Cyrillic or Greek letters at once.
         bool impossible = false;
-        // Marks that some other letter was misread: a sign inside a word, a capital after a
-        // small letter in a Cyrillic or Greek word, a Latin word of accented letters only.
+        // Marks that some other letter was misread: a sign against a word where no text puts one
+        // (all but an apostrophe inside it, a quote opened and closed on its line, a mark or an
+        // ordinal after it), a word of signs, a capital after a small letter inside a word, a
+        // Latin word of accented letters only.
         qsizetype strong = 0;
         // Rare but real: a currency sign against a word ("€uro", "£ukasz": a Polish "Łukasz"
         // read as Western), a sign no name holds standing apart. A reading without them is
@@ -115,7 +117,8 @@ public:
         // the rest; another reading of the same letters is no likelier for lacking them.
         qsizetype rareLetters = 0;
         // The words with letters beyond ASCII and the signs beyond ASCII: what the marks are
-        // weighed against.
+        // weighed against. Mild marks, rare letters and items count once for each distinct token
+        // (a run between spaces and ASCII punctuation).
         qsizetype items = 0;
     };
     static LetterWeight weighLetters(QStringView text, quint32 encoding);
@@ -150,16 +153,20 @@ public:
         QList<quint32> alternatives;
         QStringList alternativeWords;
     };
-    // Of the weighed encodings, the reading of the lines that are no UTF-8 (a bounded sample).
-    // A reading is marked by what weighLetters() finds impossible or strong, or by mild marks and
-    // rare letters that are not rare (more than one for each three items, one at least); its
-    // words, those of ASCII letters included, are weighed as the languages it writes spell them
-    // (CALetterPairs).
+    // Of the weighed encodings, the reading of the lines that are no UTF-8 (a bounded sample of
+    // the distinct ones, the file's other ASCII lines after them for the words of its language).
+    // A reading is marked by what weighLetters() finds impossible or strong (a sign against a word
+    // where no text puts one, a small letter before a capital inside a word, an empty place of
+    // the code page), or by mild marks and rare letters that are not rare (more than one for each
+    // three items, one at least); a marked reading is never taken while an unmarked one exists.
+    // Its distinct words, those of ASCII letters included, are weighed as the languages it writes
+    // spell them (CALetterPairs); a text that several code pages read alike is as likely as the
+    // likeliest of them.
     // - The Western reading: Windows Latin 1, unless it is marked and ISO Latin 9 or Mac OS Roman
     //   is not, or a later one's words are far likelier (kFarLikelier) than every unmarked one's
     //   before it, or where they read alike but for signs that stand apart, one has fewer mild
     //   marks ("€" for "¤").
-    // - A sign or digit beyond ASCII with no letter on either side in that reading ("12½",
+    // - A single sign or digit beyond ASCII with no letter on either side in that reading ("12½",
     //   "3° piano", "2º A"), or an ordinal sign after "N" ("Nº 4"), weighs for no reading: it is
     //   left out of what follows.
     // - The Western reading is taken unless it is plainly wrong: marked, more mild marks than
@@ -170,11 +177,10 @@ public:
     //   that differ are all the language's, where the reading taken is in no code page that writes
     //   it, or its letters that differ are not all the language's, or they are and the other is in
     //   a code page of another kind (writing other languages) that comes first in the weighed
-    //   order. A language that writes no letter beyond ASCII commonly (English) breaks no tie, and
-    //   among the Western readings the locale breaks none.
-    // - alternatives: the readings about as likely as the one taken, the Western reading where
-    //   it is not taken nor plainly wrong, and another Western reading whose words are not far
-    //   less likely than the Western one's.
+    //   order. A language that writes no letter beyond ASCII commonly (English) breaks no tie.
+    // - alternatives: every other unmarked reading with no more mild marks that spells some letter
+    //   otherwise than the one taken, unless the one taken is far likelier: none is taken in
+    //   silence over another about as good.
     // Nothing when no reading is unmarked: then no guess is good enough to read the file without
     // naming its lines.
     static std::optional<EightBitReading> guessEightBit(const QByteArray &bytes, const QString &language);
