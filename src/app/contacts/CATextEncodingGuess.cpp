@@ -343,8 +343,9 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
     // languages), comes first among those that write it (Polish writes both "ę" and "ć", but its
     // files are Central European, not Baltic; of the two Central European pages, the letters
     // decide). A language that writes no letter beyond ASCII in its own words (English, whose "ā"
-    // is a loanword's) breaks no tie. Between Western readings it breaks them alike: "Köln" in Mac
-    // OS Roman is "Kšln" in Windows Latin 1, and "š" is no German letter.
+    // is a loanword's) breaks no tie. Of the Western readings the letters decide alone: a Windows
+    // file is far more common than a Mac one, and "PIPÌ" is Italian under a Portuguese locale too,
+    // where Mac OS Roman spells "PIPÕ".
     const auto asLikely = [&](const Reading &reading) {
         return reading.spellsWords && reading.logLikelihood >= taken->logLikelihood - CATextEncodings::kAsLikely;
     };
@@ -355,10 +356,12 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
         return std::any_of(letters.cbegin(), letters.cend(), [](QChar c) { return c.unicode() >= 0x80; });
     };
     if (own && writesBeyondAscii(*own)) {
+        const bool takenWestern = westernEncodings().contains(taken->encoding);
         const std::optional<quint32> takenWriting = taken->writing(*own);
         const auto takes = [&](const Reading &reading) {
             const std::optional<quint32> writing = reading.writing(*own);
             if (&reading == taken || !asLikely(reading) || !writing
+                || (takenWestern && westernEncodings().contains(*writing))
                 || !differsInLettersOf(reading.text, taken->text, *own))
                 return false;
             return !takenWriting || !differsInLettersOf(taken->text, reading.text, *own)

@@ -297,8 +297,10 @@ CATextEncodings::LetterWeight CATextEncodings::weighLetters(QStringView text, qu
         if (touchesAsTextsDo(text, i, run))
             continue;
         // A currency sign stands beside a number, hardly ever against a word, but a shop may
-        // spell its name so ("€uro"); "£ukasz" is a Polish "Łukasz" read as Western.
-        if (c.category() == QChar::Symbol_Currency && run.end - run.start == 1)
+        // spell its name so ("€uro"); "£ukasz" is a Polish "Łukasz" read as Western. Inside a
+        // word it is a letter misread ("PLAKATS€ULE" is a Mac "PLAKATSÄULE").
+        if (c.category() == QChar::Symbol_Currency && run.end - run.start == 1
+            && !(run.letterBefore && run.letterAfter))
             ++token.mild;
         else
             ++weight.strong;

@@ -177,7 +177,8 @@ public:
     //   that differ are all the language's, where the reading taken is in no code page that writes
     //   it, or its letters that differ are not all the language's, or they are and the other is in
     //   a code page of another kind (writing other languages) that comes first in the weighed
-    //   order. A language that writes no letter beyond ASCII commonly (English) breaks no tie.
+    //   order. A language that writes no letter beyond ASCII commonly (English) breaks no tie, and
+    //   among the Western readings the locale breaks none.
     // - alternatives: every other unmarked reading with no more mild marks that spells some letter
     //   otherwise than the one taken, unless the one taken is far likelier: none is taken in
     //   silence over another about as good.

@@ -7,6 +7,8 @@
 #include "app/contacts/CADelimitedText.h"
 #include "app/contacts/CATextEncodings.h"
 
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -126,6 +128,59 @@ TEST(CAEightBitReadingTable, RareLettersAndSignsNeitherTurnNorFailAFile)
             if (locale == u"C" || locale == u"el" || QString::fromLatin1(c.codePage) == u"windows-1252") {
                 EXPECT_TRUE(right) << qPrintable(read.join(u" | ") + u"\n"_s + note);
             }
+        }
+    }
+}
+
+// Files like those users reported read wrong: each reads right under the locales given, or, where
+// its letters spell words in another reading about as well, names the right one.
+TEST(CAEightBitReadingTable, ReportedFilesReadRightOrNameTheRightReading)
+{
+    const QString estonians = u"Mart,Tamm,Tartu mnt 4,Tallinn\nKadri,Mägi,Pärnu mnt 9,Tartu\nTõnu,Saar,Jõe 2,Võru\n"_s
+                              u"Ülle,Kask,Rüütli 7,Narva\nMärt,Õun,Kalevi 3,Pärnu\n"_s;
+    const QString dutch = u"Noël,Jansen,Kerkstraat 4,Utrecht\nZoë,COËLHO,Molenweg 7,Zwolle\n"_s
+                          u"Anouk,Israël,Crèvecoeurstraat 12,Delft\nDaan,de Vries,Raphaëlplein 3,Leiden\n"_s;
+    const QString english = u"John,Smith,12 Oak Street,Boston\nMary,Jones,4 Elm Road,Leeds\n"_s;
+    const struct
+    {
+        const char *codePage;
+        QString persons;
+        QStringList locales;
+        bool mustBeRight;
+    } cases[] = {
+        {"ISO-8859-2", english + u"Jana,Šárková,Main 3,Praha\nŠárka,Nova,Long 5,Brno\nEva,Šálková,Short 1,Plzen\n"_s,
+         {u"C"_s, u"cs"_s}, true},
+        {"ISO-8859-2", u"Marek,Kovac,Hlavna 1,Žilina\n"_s, {u"C"_s, u"sk"_s}, true},
+        {"ISO-8859-2", u"Žofie,Kralova,Hlavni 1,Praha\n"_s, {u"C"_s, u"cs"_s}, true},
+        {"ISO-8859-2", u"Ľubica,Kovacova,Hlavna 1,Kosice\n"_s, {u"C"_s, u"sk"_s}, true},
+        {"windows-1257", u"Jonas,Petraitis,Vilniaus 1,Šiauliai\n"_s, {u"C"_s, u"lt"_s}, true},
+        {"macintosh", u"Begoña,Garcia,Calle Mayor 1,Madrid\n"_s, {u"C"_s, u"es"_s}, true},
+        {"macintosh", u"Noëlle,Martin,Rue Haute 1,Paris\n"_s, {u"C"_s, u"fr"_s}, true},
+        {"macintosh", u"Hans,Meyer,PLAKATSÄULE 1,Köln\n"_s, {u"C"_s, u"de"_s}, true},
+        {"windows-1252", u"PIPÌ,Rossi,Via Roma 1,Roma\n"_s, {u"C"_s, u"it"_s, u"pt"_s, u"nb"_s}, true},
+        {"windows-1252", dutch.repeated(75), {u"C"_s, u"nl"_s}, true},
+        {"macintosh", u"Jordi,Puig,Carrer Paral·lel 1,Barcelona\n"_s, {u"C"_s, u"ca"_s}, false},
+        {"macintosh", u"Hans,Meyer,Hauptstrasse 1,Köln\n"_s, {u"C"_s, u"de"_s}, false},
+        {"windows-1257", (estonians + u"Jüri,Šmidt,Rüütli 4,Tallinn\n"_s).repeated(20), {u"C"_s, u"et"_s}, false},
+        {"windows-1257", estonians + u"Žanna,Kask,Jõe 4,Tartu\n"_s, {u"C"_s, u"et"_s}, false},
+        {"windows-1257", english + u"Ilze,Ābele,Brivibas 1,Riga\n"_s, {u"C"_s, u"lv"_s}, false},
+    };
+    for (const auto &c : cases) {
+        QStringEncoder encoder(c.codePage);
+        const QByteArray bytes = "First Name,Last Name,Street,City\n" + encoder.encode(c.persons);
+        for (const QString &locale : c.locales) {
+            SCOPED_TRACE(qPrintable(c.persons.left(40) + u" in "_s + QString::fromLatin1(c.codePage) + u" under "_s + locale));
+            const LocaleScope scope(locale);
+            const CADelimitedText text(bytes);
+            QString read;
+            for (qsizetype record = 0; record < text.recordsCount(); ++record)
+                read += text.row(record + 1).join(u',') + u'\n';
+            const QString note = text.notes().value(0);
+            const bool right = read == c.persons;
+            const bool named = note.contains(u"--encoding "_s + QString::fromLatin1(c.codePage))
+                && decodedIn(QString::fromLatin1(c.codePage), bytes).section(u'\n', 1) == c.persons;
+            EXPECT_TRUE(right || (!c.mustBeRight && named)) << qPrintable(read.left(200) + u'\n' + note);
+            EXPECT_TRUE(text.problems().isEmpty()) << qPrintable(text.problems().join(u'\n'));
         }
     }
 }
