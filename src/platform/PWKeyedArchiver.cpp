@@ -292,29 +292,88 @@ PWPlist PWKeyedArchiver::encodeAttributes(const QTextCharFormat &format, const Q
                  chain({"NSDictionary", "NSObject"}));
 }
 
+PWPlist PWKeyedArchiver::resolved(const PWPlist &value, int depth) const
+{
+    constexpr int kDepthLimit = 16;
+    if (depth > kDepthLimit)
+        return value;
+    if (value.isUid()) {
+        const quint64 index = value.toUid();
+        return index < quint64(m_objects.size()) ? resolved(m_objects.at(qsizetype(index)), depth + 1) : value;
+    }
+    if (value.isArray()) {
+        PWPlist::Array items;
+        for (const PWPlist &item : value.toArray())
+            items.append(resolved(item, depth + 1));
+        return items;
+    }
+    if (value.isDictionary()) {
+        PWPlist::Dictionary fields;
+        for (const PWPlist::Dictionary::Entry &entry : value.toDictionary())
+            fields.insert(entry.first, resolved(entry.second, depth + 1));
+        return fields;
+    }
+    return value;
+}
+
+namespace {
+
+// The runs as a file holds them: neighbours whose attributes write the same are one run, and
+// each run is numbered by the first run that writes as it does. Formats that differ only in
+// what no file holds (a layout's letter spacing, a style an edit gave its letters) would
+// otherwise split a text into runs that read back as one, and its next save would differ.
+struct WrittenRuns
+{
+    QList<PWAttributedString::Run> runs;
+    QList<qsizetype> written;
+};
+
+} // namespace
+
 PWPlist PWKeyedArchiver::encodeAttributedString(const PWAttributedString &text, StringClass stringClass)
 {
+    WrittenRuns merged;
+    if (text.runs().size() > 1) {
+        PWKeyedArchiver scratch;
+        QList<PWPlist> forms;
+        for (const PWAttributedString::Run &run : text.runs()) {
+            const PWPlist form = scratch.resolved(scratch.encodeAttributes(run.charFormat, run.blockFormat));
+            qsizetype same = forms.indexOf(form);
+            if (same < 0) {
+                same = forms.size();
+                forms.append(form);
+            }
+            if (!merged.runs.isEmpty() && merged.written.last() == same) {
+                merged.runs.last().length += run.length;
+                continue;
+            }
+            merged.runs.append(run);
+            merged.written.append(same);
+        }
+    } else {
+        merged.runs = text.runs();
+        merged.written.fill(0, merged.runs.size());
+    }
     const quint64 index = reserve();
     PWPlist::Dictionary fields;
     fields.insert(QStringLiteral("NSString"), encodeString(text.string()));
-    const QList<PWAttributedString::Run> &runs = text.runs();
+    const QList<PWAttributedString::Run> &runs = merged.runs;
     if (runs.size() == 1) {
         fields.insert(QStringLiteral("NSAttributes"), encodeAttributes(runs.first().charFormat, runs.first().blockFormat));
     } else if (runs.size() > 1) {
-        // One dictionary per distinct pair of formats; the runs refer to them by index.
+        // One dictionary per distinct attributes as written; the runs refer to them by index.
         const quint64 tableIndex = reserve();
         PWPlist::Array table;
-        QList<const PWAttributedString::Run *> distinct;
+        QList<qsizetype> distinct;
         QByteArray info;
         qsizetype pendingLength = 0;
         qsizetype pendingIndex = -1;
-        for (const PWAttributedString::Run &run : runs) {
-            qsizetype found = 0;
-            while (found < distinct.size()
-                   && !(distinct.at(found)->charFormat == run.charFormat && distinct.at(found)->blockFormat == run.blockFormat))
-                ++found;
-            if (found == distinct.size()) {
-                distinct.append(&run);
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            const PWAttributedString::Run &run = runs.at(i);
+            qsizetype found = distinct.indexOf(merged.written.at(i));
+            if (found < 0) {
+                found = distinct.size();
+                distinct.append(merged.written.at(i));
                 table.append(encodeAttributes(run.charFormat, run.blockFormat));
             }
             if (found != pendingIndex && pendingLength > 0) {

@@ -57,6 +57,8 @@ private:
     PWPlist classReference(const QStringList &classes);
     PWPlist encodeObject(const QVariant &value, int depth);
     PWPlist encodeAttributes(const QTextCharFormat &format, const QTextBlockFormat &block);
+    // The value with every reference replaced by the object it names (depth-limited).
+    PWPlist resolved(const PWPlist &value, int depth = 0) const;
 
     PWPlist::Array m_objects;
     QHash<QString, quint64> m_classes;

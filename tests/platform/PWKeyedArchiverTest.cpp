@@ -6,6 +6,8 @@
 #include "platform/PWKeyedUnarchiver.h"
 
 #include <QDateTime>
+#include <QFont>
+#include <QTextCharFormat>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -50,6 +52,48 @@ TEST(PWKeyedArchiverTest, TextsComeBackWithEveryAttribute)
             PWKeyedUnarchiver::unarchiveAttributedString(PWKeyedArchiver::archivedData(text, kind));
         ASSERT_TRUE(read);
         EXPECT_EQ(*read, text);
+    }
+}
+
+// Runs that differ only in what no file holds (a layout's letter spacing, a mark an edit gave its
+// letters) are one run in the file: a text saves the same bytes however its letters came by such
+// formats, and reads back as the runs it shows.
+TEST(PWKeyedArchiverTest, RunsThatWriteAlikeAreOneRun)
+{
+    QTextCharFormat red;
+    red.setForeground(QColor(Qt::red));
+    QTextCharFormat spaced = red;
+    spaced.setFontLetterSpacingType(QFont::PercentageSpacing);
+    spaced.setFontLetterSpacing(100.0);
+    QTextCharFormat marked = red;
+    marked.setProperty(QTextFormat::UserProperty + 60, true);
+    QTextCharFormat blue;
+    blue.setForeground(QColor(Qt::blue));
+    struct Case
+    {
+        const char *name;
+        PWAttributedString split;
+        PWAttributedString asShown;
+    };
+    PWAttributedString twoAlike(QStringLiteral("Ab"), red);
+    twoAlike.append(QStringLiteral("cd"), spaced);
+    PWAttributedString mixed = twoAlike;
+    mixed.append(QStringLiteral("ef"), blue);
+    mixed.append(QStringLiteral("gh"), marked);
+    PWAttributedString mixedShown(QStringLiteral("Abcd"), red);
+    mixedShown.append(QStringLiteral("ef"), blue);
+    mixedShown.append(QStringLiteral("gh"), red);
+    const Case cases[] = {{"two runs alike", twoAlike, PWAttributedString(QStringLiteral("Abcd"), red)},
+                          {"alike beside another", mixed, mixedShown}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.split.runs().size(), c.asShown.runs().size());
+        const QByteArray written = PWKeyedArchiver::archivedData(c.split, PWKeyedArchiver::StringClass::TextStorage);
+        EXPECT_EQ(written, PWKeyedArchiver::archivedData(c.asShown, PWKeyedArchiver::StringClass::TextStorage));
+        const std::optional<PWAttributedString> read = PWKeyedUnarchiver::unarchiveAttributedString(written);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->runs().size(), c.asShown.runs().size());
+        EXPECT_EQ(read->string(), c.split.string());
     }
 }
 

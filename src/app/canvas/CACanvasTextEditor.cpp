@@ -218,9 +218,9 @@ void CACanvasTextEditor::keyPressEvent(QKeyEvent *event)
         Q_EMIT endEditingRequested(NoMovement);
         return;
     }
-    const bool enter = event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return;
-    // Shift-Return still breaks the line of a free text, so that a text of several lines can be typed.
-    if (enter && (m_addressMode || !(event->modifiers() & Qt::ShiftModifier))) {
+    // Return breaks the line of a free text (the text control's own handling: a new paragraph,
+    // with Shift a line within it). A person's field holds one value: Return ends its edit.
+    if (event->key() == Qt::Key_Enter || (event->key() == Qt::Key_Return && m_addressMode)) {
         Q_EMIT endEditingRequested(NoMovement);
         return;
     }
@@ -230,4 +230,41 @@ void CACanvasTextEditor::keyPressEvent(QKeyEvent *event)
         return;
     }
     QGraphicsTextItem::keyPressEvent(event);
+}
+
+bool CACanvasTextEditor::canPerform(QKeySequence::StandardKey command) const
+{
+    if (!m_attached || hasMarkedText())
+        return false;
+    switch (command) {
+    case QKeySequence::Copy:
+    case QKeySequence::Cut:
+    case QKeySequence::Delete:
+        return textCursor().hasSelection();
+    case QKeySequence::SelectAll:
+        return !document()->isEmpty();
+    case QKeySequence::Paste: {
+        // What the text control takes from the clipboard: text, or styled text.
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        return data
+               && ((data->hasText() && !data->text().isEmpty()) || data->hasHtml()
+                   || data->hasFormat(QStringLiteral("application/x-qrichtext")));
+    }
+    default:
+        return false;
+    }
+}
+
+void CACanvasTextEditor::perform(QKeySequence::StandardKey command)
+{
+    if (!canPerform(command))
+        return;
+    // The command's first key, given as the keyboard gives it: the menu item and the key act
+    // alike (capitals shown carried by a copy, what came in styled as the text shows it).
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(command);
+    if (keys.isEmpty() || keys.first().isEmpty() || !scene())
+        return;
+    const QKeyCombination key = keys.first()[0];
+    QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+    scene()->sendEvent(this, &press);
 }

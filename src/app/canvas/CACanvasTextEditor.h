@@ -3,11 +3,13 @@
 #include "kernel/render/CDDFieldEditor.h"
 
 #include <QGraphicsTextItem>
+#include <QKeySequence>
 
 // The one field editor of a canvas: a text item laid over the edited text, turned with it,
-// editing that text's own document. It never owns the document it edits. Escape and Return end
-// the edit (Shift-Return breaks the line of a free text); Tab and Backtab end it with the
-// direction of the next field.
+// editing that text's own document. It never owns the document it edits. Escape and the keypad's
+// Enter end the edit; Return breaks the line of a free text as in any editor (Shift-Return within
+// its paragraph) and ends the edit of a field that holds a person's value; Tab and Backtab end it
+// with the direction of the next field.
 class CACanvasTextEditor : public QGraphicsTextItem, public CDDFieldEditor
 {
     Q_OBJECT
@@ -17,6 +19,8 @@ public:
 
     CACanvasTextEditor();
 
+    // A field of a person's (a panel's field, an address text of a person's category): Return
+    // ends its edit as Enter does.
     void setAddressFieldEditor(bool on) { m_addressMode = on; }
     bool isAddressFieldEditor() const { return m_addressMode; }
     // Edits the document (not owned) within the frame, turned by the angle in degrees.
@@ -32,6 +36,11 @@ public:
     void selectAllText() override;
     bool hasMarkedText() const override;
     QTextCharFormat typingFormat() const override;
+
+    // The editing commands of the Edit menu (Cut, Copy, Paste, Select All, Delete) while a text is
+    // typed: whether the command's key would act on the text now, and the key's own act.
+    bool canPerform(QKeySequence::StandardKey command) const;
+    void perform(QKeySequence::StandardKey command);
 
 Q_SIGNALS:
     void endEditingRequested(int movement);

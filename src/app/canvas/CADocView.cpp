@@ -595,7 +595,11 @@ void CADocView::attachEditor()
     CDDText *text = operated ? operated->GetText() : nullptr;
     if (!text || !text->isEditing())
         return;
-    m_editor->setAddressFieldEditor(operated->getClassID() == ciAddressPanel);
+    // A person's value is one line: Return ends typing in it. A free text (the text tool's, a text
+    // of a design) takes Return as a line break.
+    m_editor->setAddressFieldEditor(operated->getClassID() == ciAddressPanel
+                                    || (operated->getClassID() == ciAddressText
+                                        && operated->GetTextCategory() != tcSimpleText));
     QTextDocument *contents = text->getContents();
     m_editor->attach(contents, text->editorFrame(), text->editorRotation());
     // An empty or new text is typed in the style of its default text, and its empty line is as

@@ -4,6 +4,7 @@
 #include "app/canvas/CACanvasClipboard.h"
 #include "app/canvas/CACanvasEdits.h"
 #include "app/canvas/CACanvasPictures.h"
+#include "app/canvas/CACanvasTextEditor.h"
 #include "app/canvas/CACanvasValidation.h"
 #include "app/canvas/CADocView.h"
 #include "app/shell/CAMainWindowController.h"
@@ -66,6 +67,31 @@ CAMainWindowController::Command orderCommand(void (CACanvasEdits::*primitive)(CF
 CACanvasClipboard *clipboardOf(CAMainWindowController &window)
 {
     return editsOf(window) && !window.docView()->isEditingText() ? &window.docView()->clipboard() : nullptr;
+}
+
+// The field editor while a text is typed in place: the Edit menu's editing commands act on the
+// text there, as their keys do.
+CACanvasTextEditor *typingEditor(CAMainWindowController &window)
+{
+    return editsOf(window) && window.docView()->isEditingText() ? window.docView()->fieldEditor() : nullptr;
+}
+
+// The command on the canvas, or, while a text is typed, the editing key's act on the text, enabled
+// exactly when the key would act.
+CAMainWindowController::Command orTyping(QKeySequence::StandardKey key, CAMainWindowController::Command onCanvas)
+{
+    return {[key, validate = onCanvas.validate](CAMainWindowController &window, QAction *item) {
+                if (const CACanvasTextEditor *editor = typingEditor(window))
+                    return editor->canPerform(key);
+                return validate(window, item);
+            },
+            [key, perform = onCanvas.perform](CAMainWindowController &window, QAction *item) {
+                if (CACanvasTextEditor *editor = typingEditor(window)) {
+                    editor->perform(key);
+                    return;
+                }
+                perform(window, item);
+            }};
 }
 
 CAMainWindowController::Command selectionClipboardCommand(const char *action, void (*perform)(CACanvasClipboard &))
@@ -248,33 +274,37 @@ void installCanvasCommands()
     registerRuled("distributeComponentsCenterVertically", distributing(Distribute::CentersVertically));
     CAMainWindowController::registerCommand(
         QStringLiteral("copy"),
-        selectionClipboardCommand("copy", [](CACanvasClipboard &c) { c.copy(QGuiApplication::clipboard()); }));
+        orTyping(QKeySequence::Copy,
+                 selectionClipboardCommand("copy", [](CACanvasClipboard &c) { c.copy(QGuiApplication::clipboard()); })));
     CAMainWindowController::registerCommand(
         QStringLiteral("cut"),
-        selectionClipboardCommand("cut", [](CACanvasClipboard &c) { c.cut(QGuiApplication::clipboard()); }));
+        orTyping(QKeySequence::Cut,
+                 selectionClipboardCommand("cut", [](CACanvasClipboard &c) { c.cut(QGuiApplication::clipboard()); })));
     CAMainWindowController::registerCommand(QStringLiteral("duplicate"),
                                             selectionClipboardCommand("duplicate", [](CACanvasClipboard &c) { c.duplicate(); }));
     CAMainWindowController::registerCommand(
         QStringLiteral("paste"),
-        {[](CAMainWindowController &window, QAction *) {
-             const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-             return clipboardOf(window) && data && !data->formats().isEmpty();
-         },
-         [](CAMainWindowController &window, QAction *) {
-             if (CACanvasClipboard *clipboard = clipboardOf(window))
-                 clipboard->paste(QGuiApplication::clipboard()->mimeData());
-         }});
+        orTyping(QKeySequence::Paste,
+                 {[](CAMainWindowController &window, QAction *) {
+                      const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+                      return clipboardOf(window) && data && !data->formats().isEmpty();
+                  },
+                  [](CAMainWindowController &window, QAction *) {
+                      if (CACanvasClipboard *clipboard = clipboardOf(window))
+                          clipboard->paste(QGuiApplication::clipboard()->mimeData());
+                  }}));
     CAMainWindowController::registerCommand(
         QStringLiteral("selectAll"),
-        {[](CAMainWindowController &window, QAction *) { return clipboardOf(window) != nullptr; },
-         [](CAMainWindowController &window, QAction *) {
-             if (!clipboardOf(window))
-                 return;
-             CADocView *canvas = window.docView();
-             canvas->ftView()->selectAll();
-             for (CFTComponent *component : canvas->ftView()->getSelComponents())
-                 canvas->invalidateObject(component);
-         }});
+        orTyping(QKeySequence::SelectAll,
+                 {[](CAMainWindowController &window, QAction *) { return clipboardOf(window) != nullptr; },
+                  [](CAMainWindowController &window, QAction *) {
+                      if (!clipboardOf(window))
+                          return;
+                      CADocView *canvas = window.docView();
+                      canvas->ftView()->selectAll();
+                      for (CFTComponent *component : canvas->ftView()->getSelComponents())
+                          canvas->invalidateObject(component);
+                  }}));
     CAMainWindowController::registerCommand(QStringLiteral("stepBack"),
                                             orderCommand(&CACanvasEdits::stepToBack, "STEP_BACK", "stepBack"));
     CAMainWindowController::registerCommand(QStringLiteral("stepFront"),
@@ -285,15 +315,15 @@ void installCanvasCommands()
                                             orderCommand(&CACanvasEdits::sendToFront, "SEND_FRONT", "orderFront"));
     CAMainWindowController::registerCommand(
         QStringLiteral("delete"),
-        // While a text is edited, Delete belongs to the text.
-        {[](CAMainWindowController &window, QAction *) {
-             return hasSelection(window) && !window.docView()->isEditingText();
-         },
-         [](CAMainWindowController &window, QAction *) {
-             CACanvasEdits *edits = editsOf(window);
-             if (edits && !window.docView()->isEditingText())
-                 edits->deleteSelection();
-         }});
+        orTyping(QKeySequence::Delete,
+                 {[](CAMainWindowController &window, QAction *) {
+                      return hasSelection(window) && !window.docView()->isEditingText();
+                  },
+                  [](CAMainWindowController &window, QAction *) {
+                      CACanvasEdits *edits = editsOf(window);
+                      if (edits && !window.docView()->isEditingText())
+                          edits->deleteSelection();
+                  }}));
     CAMainWindowController::registerCommand(
         QStringLiteral("insertImage"),
         {[](CAMainWindowController &window, QAction *) { return editsOf(window) != nullptr; },

@@ -156,6 +156,13 @@ CADocumentController::CADocumentController(QObject *parent)
         }
         return pages;
     });
+    m_panels->setControlsClear([this] {
+        QList<QRect> controls;
+        for (const auto &document : m_manager->documents())
+            if (const auto *window = qobject_cast<CAMainWindowController *>(document->window.data()))
+                controls += window->controlsOnScreen();
+        return controls;
+    });
     m_panels->setRatherClear([this] {
         QList<QRect> windows;
         for (const auto &document : m_manager->documents()) {

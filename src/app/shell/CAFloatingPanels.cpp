@@ -105,20 +105,25 @@ struct Placed
 {
     QRect frame;
     qint64 onPages = -1;
+    // The controls of the document windows (their menus, tool bars, title bars): a panel over
+    // them takes the buttons the user came for.
+    qint64 onControls = -1;
     // Title bars covered, others' by it, then its own by others: a panel may stand over another
     // where the screen has no room, but every title bar stays in reach. The panel shown comes
     // in front, so the others' bars count first.
     qint64 onTitles = -1;
     qint64 ownTitle = -1;
     qint64 onPanels = -1;
-    bool clear() const { return onPages == 0 && onPanels == 0; }
-    // Less of the pages covered first, then less of the title bars, then less of the panels.
+    bool clear() const { return onPages == 0 && onControls == 0 && onPanels == 0; }
+    // Less of the pages covered first, then less of the windows' controls, then less of the title
+    // bars, then less of the panels.
     bool betterThan(const Placed &other) const
     {
-        return std::tie(onPages, onTitles, ownTitle, onPanels)
-                   < std::tie(other.onPages, other.onTitles, other.ownTitle, other.onPanels)
+        return std::tie(onPages, onControls, onTitles, ownTitle, onPanels)
+                   < std::tie(other.onPages, other.onControls, other.onTitles, other.ownTitle, other.onPanels)
                || other.onPages < 0;
     }
+    auto before() const { return std::tie(onPages, onControls, onTitles, ownTitle); }
 };
 
 QRect titleOf(const QRect &frame)
@@ -126,7 +131,8 @@ QRect titleOf(const QRect &frame)
     return QRect(frame.topLeft(), QSize(frame.width(), std::min(frame.height(), kDecorations.top())));
 }
 
-Placed placeSized(const QSize &size, const QRect &room, const QList<QRect> &pages, const QList<QRect> &panels)
+Placed placeSized(const QSize &size, const QRect &room, const QList<QRect> &pages, const QList<QRect> &panels,
+                  const QList<QRect> &controls)
 {
     const int w = std::min(size.width(), room.width());
     const int h = std::min(size.height(), room.height());
@@ -134,7 +140,7 @@ Placed placeSized(const QSize &size, const QRect &room, const QList<QRect> &page
     // below every area taken, and below a panel's title bar, which a panel over it leaves free.
     QList<int> xs = {room.right() + 1 - kMargin - w, room.left() + kMargin};
     QList<int> ys = {room.top() + kMargin, room.bottom() + 1 - h};
-    for (const QList<QRect> *areas : {&pages, &panels}) {
+    for (const QList<QRect> *areas : {&pages, &controls, &panels}) {
         for (const QRect &area : *areas) {
             xs << area.left() - kMargin - w << area.right() + 1 + kMargin << area.left() - w << area.right() + 1;
             ys << area.bottom() + 1 + kMargin << area.bottom() + 1;
@@ -157,7 +163,11 @@ Placed placeSized(const QSize &size, const QRect &room, const QList<QRect> &page
     for (const int x : xs) {
         for (const int y : ys) {
             const QRect frame = inRoom(x, y);
-            const Placed here {frame, overlap(frame, pages), overlap(frame, titles), overlap(titleOf(frame), panels),
+            const Placed here {frame,
+                               overlap(frame, pages),
+                               overlap(frame, controls),
+                               overlap(frame, titles),
+                               overlap(titleOf(frame), panels),
                                overlap(frame, panels)};
             if (here.clear())
                 return here;
@@ -171,9 +181,9 @@ Placed placeSized(const QSize &size, const QRect &room, const QList<QRect> &page
 } // namespace
 
 QRect CAFloatingPanels::placeFrame(const QSize &size, const QRect &room, const QList<QRect> &pages,
-                                   const QList<QRect> &panels, const QSize &least)
+                                   const QList<QRect> &panels, const QSize &least, const QList<QRect> &controls)
 {
-    Placed best = placeSized(size, room, pages, panels);
+    Placed best = placeSized(size, room, pages, panels, controls);
     if (best.clear() || !least.isValid())
         return best.frame;
     // A panel that can be smaller stands clear at a smaller size rather than over the page or
@@ -182,11 +192,10 @@ QRect CAFloatingPanels::placeFrame(const QSize &size, const QRect &room, const Q
     for (const QSize &smaller : {QSize(size.width(), smallest.height()), QSize(smallest.width(), size.height()), smallest}) {
         if (smaller == size)
             continue;
-        const Placed there = placeSized(smaller, room, pages, panels);
+        const Placed there = placeSized(smaller, room, pages, panels, controls);
         if (there.clear())
             return there.frame;
-        if (there.betterThan(best)
-            && std::tie(there.onPages, there.onTitles, there.ownTitle) < std::tie(best.onPages, best.onTitles, best.ownTitle))
+        if (there.betterThan(best) && there.before() < best.before())
             best = there;
     }
     return best.frame;
@@ -197,21 +206,23 @@ namespace {
 const char *const kPlaced = "pwPlaced";
 const QSize kDecorated(kDecorations.left() + kDecorations.right(), kDecorations.top() + kDecorations.bottom());
 
-// A frame for the panel clear of the pages and of the panels placed, off the other windows where
-// it can be; none when every place it can take covers a page or a panel.
+// A frame for the panel clear of the pages, of the windows' controls and of the panels placed, off
+// the other windows where it can be; none when every place it can take covers one of those.
 std::optional<QRect> clearFrame(const QSize &size, const QSize &least, const QRect &room, const QList<QRect> &pages,
-                                const QList<QRect> &placed, const QList<QRect> &ratherClear)
+                                const QList<QRect> &placed, const QList<QRect> &ratherClear, const QList<QRect> &controls)
 {
     for (const QList<QRect> &panels : {placed + ratherClear, placed}) {
-        const QRect frame = CAFloatingPanels::placeFrame(size, room, pages, panels, least);
-        if (room.contains(frame) && overlap(frame, pages) == 0 && overlap(frame, placed) == 0)
+        const QRect frame = CAFloatingPanels::placeFrame(size, room, pages, panels, least, controls);
+        if (room.contains(frame) && overlap(frame, pages) == 0 && overlap(frame, controls) == 0
+            && overlap(frame, placed) == 0)
             return frame;
     }
     return std::nullopt;
 }
 
 QList<QRect> clearFramesInOrder(const QList<int> &order, const QList<QSize> &sizes, const QList<QSize> &least,
-                                const QRect &room, const QList<QRect> &pages, const QList<QRect> &ratherClear)
+                                const QRect &room, const QList<QRect> &pages, const QList<QRect> &ratherClear,
+                                const QList<QRect> &controls)
 {
     QList<QRect> frames(sizes.size());
     QList<QRect> placed;
@@ -219,7 +230,7 @@ QList<QRect> clearFramesInOrder(const QList<int> &order, const QList<QSize> &siz
         if (panel >= sizes.size() || !sizes.at(panel).isValid())
             continue;
         if (const std::optional<QRect> frame =
-                clearFrame(sizes.at(panel), least.value(panel), room, pages, placed, ratherClear)) {
+                clearFrame(sizes.at(panel), least.value(panel), room, pages, placed, ratherClear, controls)) {
             frames[panel] = *frame;
             placed << *frame;
         }
@@ -235,16 +246,17 @@ qsizetype countPlaced(const QList<QRect> &frames)
 } // namespace
 
 QList<QRect> CAFloatingPanels::firstStartFrames(const QList<QSize> &sizes, const QList<QSize> &least, const QRect &room,
-                                                const QList<QRect> &pages, const QList<QRect> &ratherClear)
+                                                const QList<QRect> &pages, const QList<QRect> &ratherClear,
+                                                const QList<QRect> &controls)
 {
     const QList<QRect> usual = clearFramesInOrder({ColorPanel, FontPanel, AddressWindow, DesignWindow, PropertiesWindow},
-                                                  sizes, least, room, pages, ratherClear);
+                                                  sizes, least, room, pages, ratherClear, controls);
     const auto shown = std::count_if(sizes.begin(), sizes.end(), [](const QSize &size) { return size.isValid(); });
     if (countPlaced(usual) == shown)
         return usual;
     // A screen too small for all: the panels the work is done in come first.
-    const QList<QRect> important = clearFramesInOrder(
-        {PropertiesWindow, DesignWindow, AddressWindow, FontPanel, ColorPanel}, sizes, least, room, pages, ratherClear);
+    const QList<QRect> important = clearFramesInOrder({PropertiesWindow, DesignWindow, AddressWindow, FontPanel, ColorPanel},
+                                                      sizes, least, room, pages, ratherClear, controls);
     QList<QRect> frames = countPlaced(usual) > countPlaced(important) ? usual : important;
     // Every panel opens all the same, the user sees it and may move it: one left without a clear
     // place stands where it covers the least of the pages, then of the title bars round it.
@@ -255,7 +267,7 @@ QList<QRect> CAFloatingPanels::firstStartFrames(const QList<QSize> &sizes, const
     for (const int panel : {PropertiesWindow, DesignWindow, AddressWindow, FontPanel, ColorPanel}) {
         if (panel >= sizes.size() || !sizes.at(panel).isValid() || !frames.at(panel).isEmpty())
             continue;
-        frames[panel] = placeFrame(sizes.at(panel), room, pages, taken, least.value(panel));
+        frames[panel] = placeFrame(sizes.at(panel), room, pages, taken, least.value(panel), controls);
         taken << frames.at(panel);
     }
     return frames;
@@ -304,12 +316,28 @@ void CAFloatingPanels::placeOnFirstShow(QWidget *panel)
     if (m_ratherClear)
         panels << m_ratherClear();
     const QRect frame = placeFrame(size + kDecorated, screen->availableGeometry(),
-                                   m_keepClear ? m_keepClear() : QList<QRect>(), panels, least + kDecorated);
+                                   m_keepClear ? m_keepClear() : QList<QRect>(), panels, least + kDecorated,
+                                   m_controlsClear ? m_controlsClear() : QList<QRect>());
     placeAt(panel, frame, screen->availableGeometry());
 }
 
 void CAFloatingPanels::showAtStart(const std::array<bool, PanelCount> &wanted, bool firstStart)
 {
+    // A window that waits for an answer stays whole in sight: a panel shown after it would come up
+    // over it (the window manager puts a window it maps on top), its message or its buttons
+    // covered. The panels follow it, as they follow the start's assistant.
+    if (QWidget *waiting = QApplication::activeModalWidget(); waiting && waiting->isVisible()) {
+        m_startWaiting.emplace(wanted, firstStart);
+        if (m_waitedFor != waiting) {
+            if (m_waitedFor)
+                m_waitedFor->removeEventFilter(this);
+            m_waitedFor = waiting;
+            waiting->installEventFilter(this);
+            connect(waiting, &QObject::destroyed, this, &CAFloatingPanels::startWhenNoneWaits, Qt::UniqueConnection);
+        }
+        return;
+    }
+    m_startWaiting.reset();
     QList<QSize> sizes(PanelCount);
     QList<QSize> least(PanelCount);
     std::array<QWidget *, PanelCount> windows {};
@@ -334,7 +362,8 @@ void CAFloatingPanels::showAtStart(const std::array<bool, PanelCount> &wanted, b
     const QList<QRect> frames =
         !firstStart ? QList<QRect>()
                     : firstStartFrames(sizes, least, room, m_keepClear ? m_keepClear() : QList<QRect>(),
-                                       (m_ratherClear ? m_ratherClear() : QList<QRect>()) + kept);
+                                       (m_ratherClear ? m_ratherClear() : QList<QRect>()) + kept,
+                                       m_controlsClear ? m_controlsClear() : QList<QRect>());
     for (int panel = 0; panel < PanelCount; ++panel) {
         if (!wanted[panel])
             continue;
@@ -402,8 +431,24 @@ void CAFloatingPanels::watch(Panel panel, QWidget *window)
     window->installEventFilter(this);
 }
 
+void CAFloatingPanels::startWhenNoneWaits()
+{
+    // Looked at after the answer was handled: what it opens next (the print sheet after the import
+    // dialog) is waited for in turn.
+    QTimer::singleShot(0, this, [this] {
+        if (m_startWaiting)
+            showAtStart(m_startWaiting->first, m_startWaiting->second);
+    });
+}
+
 bool CAFloatingPanels::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_waitedFor && watched == m_waitedFor.data() && event->type() == QEvent::Hide) {
+        m_waitedFor->removeEventFilter(this);
+        m_waitedFor = nullptr;
+        startWhenNoneWaits();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Show || (event->type() == QEvent::Hide && !event->spontaneous())) {
         for (int panel = 0; panel < PanelCount; ++panel) {
             if (m_watched[panel] != watched)

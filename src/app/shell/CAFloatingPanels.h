@@ -7,6 +7,8 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QColorDialog;
 class QWidget;
@@ -67,23 +69,30 @@ public:
     // (the rest of the document windows).
     void setKeepClear(std::function<QList<QRect>()> areas) { m_keepClear = std::move(areas); }
     void setRatherClear(std::function<QList<QRect>()> areas) { m_ratherClear = std::move(areas); }
-    // The frame a panel of the given size gets within room, clear of pages and of panels where it
-    // can, at a smaller size down to least (when given) where only that is clear; the sizes and
-    // the frames include what the window manager adds round a panel.
+    // The controls of the document windows (title bars, menus, tool bars): after the pages, what
+    // a panel keeps clear of most, before the rest of those windows and the other panels.
+    void setControlsClear(std::function<QList<QRect>()> areas) { m_controlsClear = std::move(areas); }
+    // The frame a panel of the given size gets within room, clear of pages, of the windows'
+    // controls and of panels where it can, at a smaller size down to least (when given) where only
+    // that is clear; the sizes and the frames include what the window manager adds round a panel.
     static QRect placeFrame(const QSize &size, const QRect &room, const QList<QRect> &pages, const QList<QRect> &panels,
-                            const QSize &least = QSize());
+                            const QSize &least = QSize(), const QList<QRect> &controls = {});
 
     // Shows the panels wanted when the application starts, each where the user left it. At a
     // first start each stands clear of the pages and of the others: on a screen too small for
     // all of them the inspector, the design and the address windows come first, and a panel left
-    // without a clear place opens where it covers the least (firstStartFrames).
+    // without a clear place opens where it covers the least (firstStartFrames). While a window
+    // waits for the user's answer (the start's import dialog or print sheet, a long reading's
+    // progress), they come only once no such window is left.
     void showAtStart(const std::array<bool, PanelCount> &wanted, bool firstStart);
     // The frames of a first start's panels, by panel (sizes and least sizes with what the window
     // manager adds; an invalid size for a panel not shown): each clear of the pages and of the
     // others, off the windows rather clear where it can be; one that has no such place over
-    // neither the pages nor a title bar where it can, and over as little of the others as it can.
+    // neither the pages nor the windows' controls nor a title bar where it can, and over as little
+    // of the others as it can.
     static QList<QRect> firstStartFrames(const QList<QSize> &sizes, const QList<QSize> &least, const QRect &room,
-                                         const QList<QRect> &pages, const QList<QRect> &ratherClear);
+                                         const QList<QRect> &pages, const QList<QRect> &ratherClear,
+                                         const QList<QRect> &controls = {});
 
 Q_SIGNALS:
     // A panel was shown or closed through this object.
@@ -102,11 +111,18 @@ private:
     static bool measure(QWidget *panel, QSize *size, QSize *least);
     void placeAt(QWidget *panel, const QRect &frame, const QRect &room);
 
+    // Looks again, once the window waited for is gone, whether the start's panels may come.
+    void startWhenNoneWaits();
+
     std::array<Hook, PanelCount> m_hooks;
+    // The start's panels while they wait: which are wanted, and whether at a first start.
+    std::optional<std::pair<std::array<bool, PanelCount>, bool>> m_startWaiting;
+    QPointer<QWidget> m_waitedFor;
     // Owned; a QWidget pointer so that the header needs no dialog class.
     QPointer<QWidget> m_colorPanel;
     std::function<QList<QRect>()> m_keepClear;
     std::function<QList<QRect>()> m_ratherClear;
+    std::function<QList<QRect>()> m_controlsClear;
     // The panels placed so far, whose frames later panels keep clear of.
     QList<QPointer<QWidget>> m_placed;
     // The panels' windows watched for the user's close, by panel.

@@ -21,12 +21,14 @@
 #include "kernel/address/FTStoredPerson.h"
 #include "platform/PWUndoManager.h"
 #include "app/canvas/CACanvasAddressCommands.h"
+#include "app/document/CAWindowPlacement.h"
 #include "app/printing/CAPrinterChoice.h"
 #include <ui_Document.h>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QRegion>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTimer>
@@ -404,6 +406,16 @@ QRect CAMainWindowController::pageOnScreen() const
     QWidget *shown = scrollView()->scrollArea()->viewport();
     const QRect onScreen(canvas->mapToGlobal(page.topLeft()), page.size());
     return onScreen.intersected(QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size()));
+}
+
+QList<QRect> CAMainWindowController::controlsOnScreen() const
+{
+    if (!isVisible())
+        return {};
+    const QWidget *shown = scrollView()->scrollArea()->viewport();
+    const QRegion controls =
+        QRegion(CAWindowPlacement::frameOf(this)) - QRegion(QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size()));
+    return QList<QRect>(controls.begin(), controls.end());
 }
 
 void CAMainWindowController::synchronizeWindowTitleWithDocumentName()

@@ -84,6 +84,9 @@ public:
     CDocScrollView *scrollView() const;
     // The part of the page the window shows, in global coordinates; empty while it is hidden.
     QRect pageOnScreen() const;
+    // The window's frame outside the part of the design it shows (its title bar, menus, tool
+    // bar, scroll bars), in global coordinates; empty while it is hidden.
+    QList<QRect> controlsOnScreen() const;
     QMenu *addressContextMenu() const { return m_addressContextMenu; }
     QMenu *templateMenu() const { return _templateMenu; }
     QMenu *toFromMenu() const { return _toFromMenu; }

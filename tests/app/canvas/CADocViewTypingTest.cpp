@@ -134,6 +134,7 @@ TEST(CADocViewTypingTest, AComposedTextLeavesNoMeasureBehind)
     }
 }
 
+// Return breaks the line of a free text, as in any editor; what ends an edit ends it.
 TEST(CADocViewTypingTest, KeysThatEndEditingAFreeText)
 {
     struct Case
@@ -144,15 +145,18 @@ TEST(CADocViewTypingTest, KeysThatEndEditingAFreeText)
         QString text;
     };
     const Case cases[] = {
-        {"return ends", [](TypingCanvas &c) { QTest::keyClick(&c.view, Qt::Key_Return); }, false, u"Hello!"_s},
         {"enter ends", [](TypingCanvas &c) { QTest::keyClick(&c.view, Qt::Key_Enter); }, false, u"Hello!"_s},
+        {"escape ends", [](TypingCanvas &c) { QTest::keyClick(&c.view, Qt::Key_Escape); }, false, u"Hello!"_s},
         {"a click elsewhere ends",
          [](TypingCanvas &c) { QTest::mouseClick(c.target(), Qt::LeftButton, {}, c.at(300, 300)); }, false,
          u"Hello!"_s},
         {"tab ends and goes on editing", [](TypingCanvas &c) { QTest::keyClick(&c.view, Qt::Key_Tab); }, true,
          u"Hello!"_s},
-        {"shift-return breaks the line",
-         [](TypingCanvas &c) { QTest::keyClick(&c.view, Qt::Key_Return, Qt::ShiftModifier); }, true, QString()},
+        {"return breaks the line", [](TypingCanvas &c) { QTest::keyClick(&c.view, Qt::Key_Return); }, true,
+         u"Hello!\n"_s},
+        {"shift-return breaks the line within its paragraph",
+         [](TypingCanvas &c) { QTest::keyClick(&c.view, Qt::Key_Return, Qt::ShiftModifier); }, true,
+         u"Hello!\u2028"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,12 +167,7 @@ TEST(CADocViewTypingTest, KeysThatEndEditingAFreeText)
         QTest::keyClick(&canvas.view, Qt::Key_Exclam);
         c.end(canvas);
         EXPECT_EQ(canvas.view.isEditingText(), c.stillEditing);
-        if (c.text.isNull()) {
-            EXPECT_TRUE(canvas.typed().startsWith(u"Hello!"_s));
-            EXPECT_EQ(canvas.typed().size(), 7) << "one line break more";
-        } else {
-            EXPECT_EQ(canvas.typed(), c.text);
-        }
+        EXPECT_EQ(canvas.typed(), c.text);
         EXPECT_FALSE(canvas.typed().contains(QLatin1Char('\t')));
     }
 }
@@ -180,7 +179,7 @@ TEST(CADocViewTypingTest, TheStartingClickPlacesTheCaret)
     canvas.editAt(42.5, 50);
     ASSERT_TRUE(canvas.view.isEditingText());
     QTest::keyClicks(&canvas.view, u"X"_s);
-    QTest::keyClick(&canvas.view, Qt::Key_Return);
+    QTest::keyClick(&canvas.view, Qt::Key_Enter);
     EXPECT_EQ(canvas.typed(), u"XHello"_s);
 }
 
@@ -200,7 +199,7 @@ TEST(CADocViewTypingTest, TheTextSeesTheEditorsSelection)
     // Typing over the whole selection replaces the text.
     QTest::keyClicks(&canvas.view, u"Y"_s);
     EXPECT_FALSE(text->IsHaveSelect());
-    QTest::keyClick(&canvas.view, Qt::Key_Return);
+    QTest::keyClick(&canvas.view, Qt::Key_Enter);
     EXPECT_EQ(canvas.typed(), u"Y"_s);
     EXPECT_FALSE(text->IsHaveSelect()) << "editing ended";
 }
@@ -220,7 +219,7 @@ TEST(CADocViewTypingTest, AStyleChosenInAnEmptyTextStaysItsStyle)
     bold.setFontPointSize(31.0);
     cursor.mergeCharFormat(bold);
     canvas.view.fieldEditor()->setTextCursor(cursor);
-    QTest::keyClick(&canvas.view, Qt::Key_Return);
+    QTest::keyClick(&canvas.view, Qt::Key_Enter);
     ASSERT_FALSE(canvas.view.isEditingText());
     const std::optional<QTextCharFormat> style = canvas.text->GetText()->GetFontAttr();
     ASSERT_TRUE(style.has_value());

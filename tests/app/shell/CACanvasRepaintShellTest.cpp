@@ -233,7 +233,7 @@ TEST_F(CACanvasRepaintShellTest, TypingIsItsOwnUndoStep)
     CFTComponent *made = canvas->ftView()->getOperObject();
     ASSERT_TRUE(made && made->GetText());
     QTest::keyClicks(canvas, u"Dear"_s);
-    key(Qt::Key_Return);
+    key(Qt::Key_Enter);
     ASSERT_FALSE(canvas->isEditingText());
     EXPECT_EQ(made->GetText()->getString(), u"Dear"_s);
 

@@ -2,7 +2,8 @@
 // ticked and unticked in the inspector, characters typed, deleted and pasted at places the arrow
 // keys reach, Format > Font > Bigger, Edit > Capitalize, a word copied with Ctrl+C and pasted with
 // Ctrl+V into a text of its own that never shows capitals, a save with Ctrl+S while typing, every
-// item of the Edit and Format menus that can act, Edit > Undo and Redo of each) on a plain text, on
+// item of the Edit and Format menus that can act, Edit > Undo and Redo of each) on a plain text (its
+// lines broken with Shift+Return, or with Return, typed among the letters too), on
 // an address field typed into with no person chosen, and on a field filled from a person. Every
 // command is watched by a deadline that names it. After each step the text shows the characters a
 // plain model of the typing holds (in capitals while they are ticked), the design's person holds
@@ -49,6 +50,8 @@ struct CapitalsRun
     const char *name;
     TypedInto kind;
     unsigned seed;
+    // Lines broken with Return (a new paragraph), in the text and among the letters typed.
+    bool returnBreaks = false;
 };
 
 void PrintTo(const CapitalsRun &row, std::ostream *out)
@@ -229,7 +232,8 @@ protected:
             const QStringList lines = letters.split(u'\n');
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 if (i > 0)
-                    QTest::keyClick(canvas, Qt::Key_Return, Qt::ShiftModifier);
+                    QTest::keyClick(canvas, Qt::Key_Return,
+                                    GetParam().returnBreaks ? Qt::NoModifier : Qt::ShiftModifier);
                 QTest::keyClicks(canvas, lines.at(i));
             }
             click(nullptr);
@@ -325,7 +329,9 @@ protected:
     void typeLetters(const QString &letters)
     {
         for (const QChar c : letters) {
-            if (c.unicode() < 0x80)
+            if (c == u'\n')
+                QTest::keyClick(canvas, Qt::Key_Return);
+            else if (c.unicode() < 0x80)
                 QTest::keyClick(canvas, char(c.unicode()));
             else
                 QTest::sendKeyEvent(QTest::Click, canvas, Qt::Key(c.toUpper().unicode()), QString(c), {});
@@ -405,7 +411,7 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
 
     std::mt19937 random(GetParam().seed);
     const auto pick = [&random](int below) { return int(random() % unsigned(below)); };
-    const QString alphabet = u"aBcxYZé ü-"_s;
+    const QString alphabet = GetParam().returnBreaks ? u"aBcxYZé ü-\n"_s : u"aBcxYZé ü-"_s;
     const auto someLetters = [&] {
         QString letters;
         for (int n = 1 + pick(3); n > 0; --n)
@@ -657,6 +663,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, CACapitalsTypingTest,
                          ::testing::Values(CapitalsRun {"PlainText1", TypedInto::PlainText, 1u},
                                            CapitalsRun {"PlainText2", TypedInto::PlainText, 2u},
                                            CapitalsRun {"PlainText3", TypedInto::PlainText, 3u},
+                                           CapitalsRun {"PlainTextLines1", TypedInto::PlainText, 4u, true},
+                                           CapitalsRun {"PlainTextLines2", TypedInto::PlainText, 5u, true},
                                            CapitalsRun {"TypedField1", TypedInto::TypedField, 1u},
                                            CapitalsRun {"TypedField2", TypedInto::TypedField, 2u},
                                            CapitalsRun {"TypedField3", TypedInto::TypedField, 3u},

@@ -4,6 +4,10 @@
 // with the shell's windows rather than with the command suite, whose processes started by fork
 // would carry the memory these windows leave in the test process.
 #include "FirstStartSupport.h"
+#include "../contacts/EightBitNamesSupport.h"
+
+#include "app/contacts/CADelimitedText.h"
+#include "app/contacts/CATextImportDialog.h"
 
 #include "app/pictures/CCPictBrowserView.h"
 #include "app/pictures/CCPictCatalog.h"
@@ -15,7 +19,9 @@
 #include "kernel/printing/CAEnvironmentLayout.h"
 #include "kernel/printing/CATemplateFormat.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QRadioButton>
@@ -55,6 +61,15 @@ struct StartCase
     const char *sheetNote = nullptr;  // a line of the sheet's note under its preview
     bool printsToFile = false;        // the print without the sheet goes into a file
 };
+
+// The first floating panel shown, by its window; null when none is.
+const QWidget *anyPanelShown(const CAFloatingPanels &panels)
+{
+    for (int panel = 0; panel < CAFloatingPanels::PanelCount; ++panel)
+        if (panels.isPanelVisible(CAFloatingPanels::Panel(panel)))
+            return panels.panelWindow(CAFloatingPanels::Panel(panel));
+    return nullptr;
+}
 
 class CommandLineStartFixture : public shelltest::FirstStartTest
 {
@@ -151,13 +166,21 @@ TEST_P(CommandLineStartTest, AFirstStartOpensExactlyWhatItAskedFor)
         EXPECT_EQ(told, nullptr) << qPrintable(told->text() + u' ' + told->informativeText());
     }
 
+    // The start's panels come, once nothing that waits for an answer is up.
+    const CAFloatingPanels &panels = start->controller()->panels();
+    const auto inspectorComes = [&panels] {
+        return QTest::qWaitFor([&panels] { return panels.isPanelVisible(CAFloatingPanels::PropertiesWindow); },
+                               pwtest::kEventWaitMs);
+    };
     CAPrintViewController *sheet = record->window->findChild<CAPrintViewController *>();
     if (!c.sheetPeople) {
         EXPECT_TRUE(!sheet || !sheet->isVisible());
+        EXPECT_TRUE(inspectorComes()) << "the panels of the start";
         return;
     }
     ASSERT_NE(sheet, nullptr) << "no print sheet";
     EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_EQ(anyPanelShown(panels), nullptr) << "a panel came up over the print sheet";
     EXPECT_EQ(sheet->findChild<QLabel *>(u"_peopleCountText"_s)->text(), QString::fromLatin1(c.sheetPeople));
     ASSERT_TRUE(record->document->personList());
     EXPECT_EQ(record->document->personList()->size(), 2u) << "the contacts were not loaded";
@@ -168,6 +191,7 @@ TEST_P(CommandLineStartTest, AFirstStartOpensExactlyWhatItAskedFor)
         EXPECT_TRUE(note->text().contains(QString::fromUtf8(c.sheetNote))) << qPrintable(note->text());
     }
     sheet->reject();
+    EXPECT_TRUE(inspectorComes()) << "the panels follow the print sheet";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -203,6 +227,52 @@ INSTANTIATE_TEST_SUITE_P(
                                 false, dtLabel, true, nullptr, "Nothing was printed.",
                                 "holds a name (first, last or company name); the columns \"Shoe Size\" are not read"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A contacts file whose letters read as words in several encodings: the start asks in the text
+// import dialog, then shows the print sheet. The panels of the first start come up over neither,
+// and follow them.
+TEST_F(CommandLineStartFixture, ThePanelsOfTheStartFollowTheImportDialogAndThePrintSheet)
+{
+    const QString design = writeDesign(folder.path(), u"design.pwdc"_s);
+    ASSERT_FALSE(design.isEmpty());
+    const std::vector<eightbittest::NamesFile> files = eightbittest::namesFiles();
+    const auto undecided = std::find_if(files.cbegin(), files.cend(), [](const eightbittest::NamesFile &file) {
+        return !CADelimitedText(file.bytes).decidedByLetters();
+    });
+    ASSERT_NE(undecided, files.cend());
+    const QString contacts = folder.filePath(undecided->name());
+    ASSERT_TRUE(pwtest::writeFile(contacts, undecided->bytes));
+    bool asked = false;
+    const QWidget *overTheDialog = nullptr;
+    startAsMain({u"--print-multiple"_s, design, u"--contacts"_s, contacts, u"--show-sheet"_s}, [&] {
+        for (QWidget *shown : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<CATextImportDialog *>(shown);
+            if (!dialog || !dialog->isVisible() || asked)
+                continue;
+            asked = true;
+            overTheDialog = anyPanelShown(start->controller()->panels());
+            // Its reading taken as offered, as a user takes it.
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(u"buttonBox"_s);
+            ASSERT_TRUE(buttons);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        }
+    });
+    ASSERT_TRUE(asked) << "the start did not ask for the reading";
+    EXPECT_EQ(overTheDialog, nullptr) << "a panel came up over the import dialog";
+    const QList<std::shared_ptr<CAOpenDocument>> documents = start->controller()->manager().documents();
+    ASSERT_EQ(documents.size(), 1);
+    CAPrintViewController *sheet = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        sheet = documents.first()->window->findChild<CAPrintViewController *>();
+        return sheet && sheet->isVisible();
+    }, pwtest::kEventWaitMs));
+    const CAFloatingPanels &panels = start->controller()->panels();
+    EXPECT_EQ(anyPanelShown(panels), nullptr) << "a panel came up over the print sheet";
+    sheet->reject();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panels.isPanelVisible(CAFloatingPanels::PropertiesWindow); },
+                                pwtest::kEventWaitMs))
+        << "the panels follow the print sheet";
+}
 
 // A home the user cannot write, for root as well: the settings folder and the place of the
 // content library lie below a regular file, so that every folder made there fails.

@@ -1,5 +1,6 @@
 // The floating panels from one run to the next on the screens users have: a first start opens
-// every one of them inside the screen and off the page; the next start puts each back where the
+// every one of them inside the screen, off the page and, on a screen of a usual size, off the
+// window's controls; the next start puts each back where the
 // user left it, open or closed as the user left it; a place kept from another screen, or a
 // damaged one, comes back inside this screen. Each run ends with Ctrl+Q typed into a panel.
 #include "ShellTestSupport.h"
@@ -93,10 +94,20 @@ TEST_P(PanelPlaces, AFirstStartOpensEveryPanelInsideTheScreenAndNoneIsKeptClosed
     startRun();
     const QRect page = window(0)->pageOnScreen();
     ASSERT_FALSE(page.isEmpty());
+    const QList<QRect> controls = window(0)->controlsOnScreen();
+    ASSERT_FALSE(controls.isEmpty());
     for (int which = 0; which < kPanels; ++which) {
         EXPECT_TRUE(shown(which)) << "panel " << which << " left closed";
         expectInside(which);
-        EXPECT_FALSE(CAWindowPlacement::frameOf(panel(which)).intersects(page)) << "panel " << which << " covers the page";
+        const QRect frame = CAWindowPlacement::frameOf(panel(which));
+        EXPECT_FALSE(frame.intersects(page)) << "panel " << which << " covers the page";
+        // On a screen of a usual size, the window's title bar, menus and tool bar stay in reach.
+        if (GetParam().scalePercent == 100) {
+            for (const QRect &control : controls)
+                EXPECT_FALSE(frame.intersects(control)) << "panel " << which << " covers the window's controls at "
+                                                        << control.x() << "," << control.y() << " " << control.width()
+                                                        << "x" << control.height();
+        }
     }
     quitFrom(panel(CAFloatingPanels::PropertiesWindow));
     for (int which = 0; which < kPanels; ++which)
