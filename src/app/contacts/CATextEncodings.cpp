@@ -191,7 +191,9 @@ bool mostlyUtf8(QByteArrayView bytes)
         else
             ++otherLines;
     });
-    return (utf8Lines > 0 && utf8Lines >= otherLines) || (whole.sequences > 0 && whole.sequences >= whole.strayBytes);
+    // As many stray bytes as sequences is no evidence of UTF-8: "УЛИТКА" in ISO 8859-5 holds two
+    // sequences between its two strays.
+    return (utf8Lines > 0 && utf8Lines >= otherLines) || whole.sequences > whole.strayBytes;
 }
 
 std::optional<QString> strictUtf8(QByteArrayView line)

@@ -103,11 +103,14 @@ TEST_F(BatchJobExportShapesTest, EveryColumnOfEveryShapeAndEncodingLandsInItsFie
             const Read read = readFile(path(u"contacts.csv"_s));
             ASSERT_TRUE(read.persons.has_value()) << read.problems.join(u'\n').toStdString();
             EXPECT_TRUE(read.problems.isEmpty()) << read.problems.join(u'\n').toStdString();
-            // A file a guess read in an 8-bit encoding says so once, naming the file.
-            EXPECT_EQ(read.columns.notes,
-                      encoding.readAs.isEmpty()
-                          ? QStringList()
-                          : QStringList{u"contacts.csv: The file is not UTF-8 text; it was read as "_s + encoding.readAs + u'.'});
+            // A file a guess read in an 8-bit encoding says so once, naming the file (and any
+            // other reading that spells its words about as well).
+            ASSERT_EQ(read.columns.notes.size(), encoding.readAs.isEmpty() ? 0 : 1) << read.columns.notes.join(u'\n').toStdString();
+            if (!encoding.readAs.isEmpty()) {
+                const QString note = read.columns.notes.first();
+                const QString said = u"contacts.csv: The file is not UTF-8 text; it was read as "_s + encoding.readAs;
+                EXPECT_TRUE(note == said + u'.' || note.startsWith(said + u", "_s)) << note.toStdString();
+            }
             const QList<ShapePerson> people = encoding.persons();
             ASSERT_EQ(read.persons->size(), people.size());
             for (qsizetype i = 0; i < people.size(); ++i) {
@@ -274,7 +277,7 @@ TEST_F(BatchJobExportShapesTest, EveryPersonPrintsWholeOnTheSampleDesignsOrTheJo
                         EXPECT_TRUE(note.contains(u'"' + column + u'"')) << qPrintable(column + u" in: "_s + note);
                     }
                 }
-                EXPECT_EQ(run.err.contains(u"contacts.csv: The file is not UTF-8 text; it was read as "_s + encoding.readAs + u'.'),
+                EXPECT_EQ(run.err.contains(u"contacts.csv: The file is not UTF-8 text; it was read as "_s + encoding.readAs),
                           !encoding.readAs.isEmpty())
                     << qPrintable(run.err);
             }

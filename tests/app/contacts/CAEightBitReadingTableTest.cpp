@@ -164,6 +164,7 @@ TEST(CAEightBitReadingTable, ReportedFilesReadRightOrNameTheRightReading)
         {"windows-1257", (estonians + u"Jüri,Šmidt,Rüütli 4,Tallinn\n"_s).repeated(20), {u"C"_s, u"et"_s}, false},
         {"windows-1257", estonians + u"Žanna,Kask,Jõe 4,Tartu\n"_s, {u"C"_s, u"et"_s}, false},
         {"windows-1257", english + u"Ilze,Ābele,Brivibas 1,Riga\n"_s, {u"C"_s, u"lv"_s}, false},
+        {"ISO-8859-5", u"УЛИТКА,,,\n"_s, {u"C"_s, u"ru"_s}, true},
     };
     for (const auto &c : cases) {
         QStringEncoder encoder(c.codePage);
