@@ -74,6 +74,45 @@ bool hasFont(const QTextCharFormat &format)
     return false;
 }
 
+// Whether two runs' formats write the same attribute dictionary (the font by what its key names,
+// each attribute as encodeAttributes writes it): formats that differ only in what no archive holds
+// (a font's stretch or style hint, which one path into a text sets and another leaves unset) share
+// one dictionary, so that a text saves the same bytes whichever way its runs came in.
+bool sameArchivedAttributes(const QTextCharFormat &a, const QTextBlockFormat &aBlock, const QTextCharFormat &b,
+                            const QTextBlockFormat &bBlock)
+{
+    if (a == b && aBlock == bBlock)
+        return true;
+    const auto fontKey = [](const QTextCharFormat &format) {
+        if (!hasFont(format))
+            return QString();
+        const PWFont font =
+            PWFont::fromQFont(format.font(), format.stringProperty(PWTextAttributes::PostScriptFontName));
+        return QStringLiteral("%1:%2:%3").arg(font.postScriptName()).arg(font.pointSize()).arg(font.flags());
+    };
+    const auto sameColor = [&a, &b](int property) {
+        return a.hasProperty(property) == b.hasProperty(property)
+            && (!a.hasProperty(property) || colorOf(a.brushProperty(property)) == colorOf(b.brushProperty(property)));
+    };
+    const auto sameReal = [&a, &b](int property) {
+        return a.hasProperty(property) == b.hasProperty(property)
+            && a.doubleProperty(property) == b.doubleProperty(property);
+    };
+    const auto script = [](const QTextCharFormat &format) {
+        const QTextCharFormat::VerticalAlignment alignment = format.verticalAlignment();
+        return alignment == QTextCharFormat::AlignSuperScript ? 1
+            : alignment == QTextCharFormat::AlignSubScript    ? -1
+                                                              : 0;
+    };
+    return fontKey(a) == fontKey(b) && sameColor(QTextFormat::ForegroundBrush)
+        && sameColor(QTextFormat::BackgroundBrush)
+        && PWParagraphStyle::fromBlockFormat(aBlock) == PWParagraphStyle::fromBlockFormat(bBlock)
+        && sameReal(PWTextAttributes::Kerning) && sameReal(PWTextAttributes::BaselineOffset)
+        && (a.underlineStyle() != QTextCharFormat::NoUnderline) == (b.underlineStyle() != QTextCharFormat::NoUnderline)
+        && a.fontStrikeOut() == b.fontStrikeOut() && script(a) == script(b)
+        && a.property(PWTextAttributes::CustomAttributes) == b.property(PWTextAttributes::CustomAttributes);
+}
+
 } // namespace
 
 PWKeyedArchiver::PWKeyedArchiver()
@@ -311,7 +350,8 @@ PWPlist PWKeyedArchiver::encodeAttributedString(const PWAttributedString &text, 
         for (const PWAttributedString::Run &run : runs) {
             qsizetype found = 0;
             while (found < distinct.size()
-                   && !(distinct.at(found)->charFormat == run.charFormat && distinct.at(found)->blockFormat == run.blockFormat))
+                   && !sameArchivedAttributes(distinct.at(found)->charFormat, distinct.at(found)->blockFormat,
+                                              run.charFormat, run.blockFormat))
                 ++found;
             if (found == distinct.size()) {
                 distinct.append(&run);
