@@ -97,6 +97,28 @@ TEST(PWKeyedArchiverTest, RunsThatWriteAlikeAreOneRun)
     }
 }
 
+// Runs whose formats differ only in what no archive holds (a font's stretch and style hint, which
+// one way into a text sets and another leaves unset) share one dictionary: the same bytes.
+TEST(PWKeyedArchiverTest, RunsDifferingInNothingArchivedShareADictionary)
+{
+    const QTextCharFormat plain = pwtest::fontFormat(QStringLiteral("Helvetica"), 12.0);
+    QTextCharFormat stretched = plain;
+    stretched.setFontStretch(100);
+    stretched.setFontStyleHint(QFont::AnyStyle);
+    QTextCharFormat red = plain;
+    red.setForeground(QBrush(QColor(255, 0, 0)));
+    PWAttributedString same;
+    PWAttributedString mixed;
+    for (const auto &[text, last] : {std::pair {&same, plain}, std::pair {&mixed, stretched}}) {
+        text->append(QStringLiteral("ab"), plain);
+        text->append(QStringLiteral("c"), red);
+        text->append(QStringLiteral("de"), last);
+    }
+    ASSERT_FALSE(mixed == same);
+    EXPECT_EQ(PWKeyedArchiver::archivedData(mixed, PWKeyedArchiver::StringClass::TextStorage),
+              PWKeyedArchiver::archivedData(same, PWKeyedArchiver::StringClass::TextStorage));
+}
+
 TEST(PWKeyedArchiverTest, PlainValuesComeBack)
 {
     const QVariantMap value {

@@ -52,6 +52,19 @@ public:
     // --- field texts and modes -------------------------------------------------------------------
     void setStringForAddressPanel(const QString &text, textCategory category, CFTComponent *panel, bool allowDisable);
     void setStringForTextBox(const QString &text, CFTComponent *textBox);
+    struct FieldString
+    {
+        textCategory category;
+        QString text;
+    };
+    // The panel's fields take the texts, and the person of the panel's side then takes the
+    // panel's texts (as the document takes a person from a component), as one change: no field
+    // reaches the person on its own meanwhile. A field typed into keeps its text as typed. Undo
+    // gives back the texts and the person exactly.
+    void setStringsForAddressPanel(const std::vector<FieldString> &texts, CFTComponent *panel);
+    // The text's letters in capitals, each run keeping its style; undo gives the text back
+    // exactly, and the person it was filled from as it was.
+    void setCapitalsForTextBox(CFTComponent *textBox);
     // A free address text takes the mode, the category and that category's label.
     void setModeForAddressText(fieldMode mode, textCategory category, CFTComponent *field);
     void setModeForTextCategory(fieldMode mode, textCategory category, CFTComponent *panel);
@@ -116,6 +129,9 @@ private:
     void restoreFormat(const Wrapper &wrapper, CFTComponent *panel);
     void registerFormatUndo(CFTComponent *component, std::function<void(CACanvasAddressEdits &)> inverse);
     void storeCurrentPerson(const std::shared_ptr<PWPerson> &person, bool toFrom, bool restore);
+    // Registers giving back the side's person as it is now, exactly, the texts left alone.
+    void keepPersonForUndo(bool toFrom);
+    void restorePerson(const std::shared_ptr<PWPerson> &person, bool toFrom);
     void registerUpdateDocView();
     void selectionChanged();
     void redisplay();

@@ -313,13 +313,17 @@ void CACanvasClipboard::capitalizeSelection()
     const CFTAView *view = edits().view();
     if (!view)
         return;
-    // What was typed into a text left open is a step of its own, before the capitals: the letters
-    // are then the text's own, not an edit's (which, under capitals, holds other letters than it
-    // shows).
+    // Chosen while a text is typed in, it acts as on that text's object selected: the edit ends
+    // as a click elsewhere ends it, and what was typed is a step of its own, before the capitals
+    // (the letters are then the text's own, not an edit's, which under capitals holds other
+    // letters than it shows).
+    CFTComponent *typedIn = m_canvas.isEditingText() ? view->getOperObject() : nullptr;
     m_canvas.endEditText();
     // The kinds capitals reach (getType).
     constexpr int kAddressTextKind = 7;
-    const std::vector<CFTComponent *> selection = view->getSelComponents();
+    std::vector<CFTComponent *> selection = view->getSelComponents();
+    if (typedIn && std::find(selection.cbegin(), selection.cend(), typedIn) == selection.cend())
+        selection.push_back(typedIn);
     CACanvasAddressEdits &address = m_canvas.addressEdits();
     PWUndoManager *undo = edits().undoManager();
     if (undo)
@@ -328,6 +332,7 @@ void CACanvasClipboard::capitalizeSelection()
     for (CFTComponent *component : selection) {
         if (component->getClassID() == ciAddressPanel) {
             auto *panel = static_cast<CFTAAddressPanel *>(component);
+            std::vector<CACanvasAddressEdits::FieldString> capitals;
             for (unsigned int i = 0; i < panel->addressComponentCount(); ++i) {
                 CFTAAddressText *field = panel->addressComponentAtIndex(i);
                 const CDDText *text = field ? field->GetText() : nullptr;
@@ -335,16 +340,17 @@ void CACanvasClipboard::capitalizeSelection()
                     continue;
                 // The field's own text: the comma the panel shows after it stays the panel's, and
                 // never reaches the person.
-                address.setStringForAddressPanel(field->personString().toUpper(), field->GetTextCategory(), panel,
-                                                 false);
+                capitals.push_back({field->GetTextCategory(), field->personString().toUpper()});
             }
+            // Every field at once, and the person once, from them all.
+            address.setStringsForAddressPanel(capitals, panel);
             address.setCapitalizedAddressPanel(true);
             key = QStringLiteral("SET_ADDRESS_UPPERCASE");
         } else if (component->getType() == kAddressTextKind) {
             const CDDText *text = component->GetText();
             if (!text || text->isEmpty())
                 continue;
-            address.setStringForTextBox(text->getString().toUpper(), component);
+            address.setCapitalsForTextBox(component);
             m_canvas.viewport()->update();
             key = QStringLiteral("SET_TEXT_UPPERCASE");
         }

@@ -243,20 +243,24 @@ void installCanvasCommands()
              }});
     }
     registerRuled("openImageEditorDialog", [](CADocView &canvas, QAction *) { canvas.openImageEditorDialog(); });
-    // Capitals reach address panels and address texts only: with none of them selected the item
-    // would do nothing.
+    // Capitals reach address panels and address texts only: with none of them selected or typed
+    // in, the item would do nothing. Chosen while one is typed in, it ends the edit and acts on it.
     CAMainWindowController::registerCommand(
         QStringLiteral("capitalizeSelection"),
         {[](CAMainWindowController &window, QAction *item) {
-             if (!clipboardOf(window) || !canvasMenuRuleAllows(window, "capitalizeSelection", item))
+             if (!editsOf(window) || !canvasMenuRuleAllows(window, "capitalizeSelection", item))
                  return false;
-             for (const CFTComponent *component : window.docView()->ftView()->getSelComponents())
+             const CADocView *canvas = window.docView();
+             std::vector<CFTComponent *> targets = canvas->ftView()->getSelComponents();
+             if (canvas->isEditingText() && canvas->ftView()->getOperObject())
+                 targets.push_back(canvas->ftView()->getOperObject());
+             for (const CFTComponent *component : targets)
                  if (component->getType() == ctAddressPanel || component->getType() == ctAddressText)
                      return true;
              return false;
          },
          [](CAMainWindowController &window, QAction *) {
-             if (clipboardOf(window))
+             if (editsOf(window))
                  window.docView()->clipboard().capitalizeSelection();
          }});
     registerRuled("alignComponentsLeft", aligning(Align::Left));

@@ -12,15 +12,13 @@
 #include <array>
 #include <optional>
 
-namespace {
-
 // The panel's barcode encodes the address the panel shows: its ZIP, street and country fields,
 // as filled from a person or read from a file (whose stored "ZIP for Barcode" another program
 // may not have kept in step). A part the panel has no field for keeps what the person gave the
 // barcode.
-void barcodeFollowsAddress(const CFTAAddressPanel &panel, std::optional<textCategory> only = std::nullopt)
+void CFTAAddressPanel::barcodeFollowsAddress(std::optional<textCategory> only) const
 {
-    auto *barcode = dynamic_cast<CFTABarcode *>(panel.getAddressComponentWithTextCategory(tcBarcode));
+    auto *barcode = dynamic_cast<CFTABarcode *>(getAddressComponentWithTextCategory(tcBarcode));
     if (!barcode)
         return;
     const struct
@@ -29,7 +27,7 @@ void barcodeFollowsAddress(const CFTAAddressPanel &panel, std::optional<textCate
         const CDDString &encoded;
     } parts[] = {{tcCountry, barcode->country()}, {tcStreet, barcode->street()}, {tcZIP, barcode->zip()}};
     for (const auto &[part, encoded] : parts) {
-        const CFTAAddressText *field = only && *only != part ? nullptr : panel.getAddressComponentWithTextCategory(part);
+        const CFTAAddressText *field = only && *only != part ? nullptr : getAddressComponentWithTextCategory(part);
         if (!field)
             continue;
         // Capitals the panel shows (a preference, the field's style) change nothing the post
@@ -39,8 +37,6 @@ void barcodeFollowsAddress(const CFTAAddressPanel &panel, std::optional<textCate
             barcode->SetString(barcode->GetToFrom(), part, barcode->GetAddressType(), CDDString(shown), tcNone, false);
     }
 }
-
-} // namespace
 
 CFTAAddressPanel::CFTAAddressPanel()
 {
@@ -577,7 +573,7 @@ void CFTAAddressPanel::SetString(bool toFrom, textCategory category, addressType
     // A fill of the barcode itself is the person's value at that moment, and the other fields
     // may not have theirs yet: only the part just filled is followed.
     if (filled && (key == tcZIP || key == tcStreet || key == tcCountry))
-        barcodeFollowsAddress(*this, key);
+        barcodeFollowsAddress(key);
 }
 
 // --- Snapshot and archive ------------------------------------------------------------------------
@@ -633,6 +629,9 @@ bool CFTAAddressPanel::Serialize(const CDDArchive &archive, std::vector<CFTCompo
 {
     CFTComponent::Serialize(archive, list);
     if (archive.isStoring()) {
+        // What was typed into the street, ZIP or country since the panel was last laid out is
+        // what the barcode encodes.
+        barcodeFollowsAddress();
         archive.SetData(key_BundleVersion);
         serializeFields(archive);
         archive.SetData(key_BarcodeHidden, m_bBarcodeHidden);
@@ -730,7 +729,7 @@ bool CFTAAddressPanel::Serialize(const CDDArchive &archive, std::vector<CFTCompo
     // A panel's fields all stand on its side; a field archived without its side (the barcode)
     // would otherwise come back on the recipient side of a sender panel.
     SetToFrom(m_bToFrom);
-    barcodeFollowsAddress(*this);
+    barcodeFollowsAddress();
     if (oldFile)
         applyAlignment();
     m_bNeedUpdate = true;

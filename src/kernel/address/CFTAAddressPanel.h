@@ -276,6 +276,9 @@ public:
     void restoreObject() override;
 
 private:
+    // The panel's barcode encodes the ZIP, street and country the panel's fields hold (only the
+    // part given, or all).
+    void barcodeFollowsAddress(std::optional<textCategory> only = std::nullopt) const;
     // Walks the format row by row, after clearing the enumeration marks, and hands every leaf its
     // own field (null when the panel has none). visit answers false to end the walk.
     template <typename Visit>

@@ -263,8 +263,11 @@ void CFTAAddressPanel::updateFormat()
 void CFTAAddressPanel::layOutRows()
 {
     m_bEmpty = true;
-    if (!m_bPrintMode)
+    if (!m_bPrintMode) {
         updateFormatRules();
+        // A field typed into, or given back by an undo, reaches the barcode as a fill does.
+        barcodeFollowsAddress();
+    }
 
     forEachLeafField([this](const CAddressFormat *, const CFTAAddressText *field) {
         if (field && field->isEnabled(false) && !field->GetString().isEmpty()

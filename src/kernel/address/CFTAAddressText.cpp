@@ -11,7 +11,9 @@
 #include "kernel/component/FTComponentFactory.h"
 #include "kernel/text/CFTACapitalsTyping.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <utility>
 
@@ -204,17 +206,58 @@ CFTComponent *CFTAAddressText::endEditText(QObject *editor)
         NeedAutoExpand();
     if (wasEditing) {
         const QString text = mText.getString();
+        const bool delimiterKept =
+            delimiterAt > 0 && text.mid(delimiterAt, m_formatDelimiter.size()) == m_formatDelimiter;
         // The panel's delimiter still at the end, where the user left it: the text before it is
         // what was typed, the delimiter stays the panel's to keep or take away. Anything else
         // typed is the field's own text, a typed delimiter included.
-        if (delimiterAt > 0 && delimiterAt + m_formatDelimiter.size() == text.size() && text.endsWith(m_formatDelimiter)) {
+        if (delimiterKept && delimiterAt + m_formatDelimiter.size() == text.size()) {
             keepOwnString(text.left(delimiterAt), text);
             m_bResetFormatRules = false;
+        } else if (delimiterKept) {
+            moveDelimiterTypedPast(delimiterAt);
         } else {
             keepOwnString(text, text);
         }
     }
     return result;
+}
+
+void CFTAAddressText::moveDelimiterTypedPast(qsizetype delimiterAt)
+{
+    // Letters typed after the panel's delimiter (the caret put after "Portland,") go on the
+    // field's own text: the delimiter stays the panel's, after the whole text as after any text
+    // of the field, and never becomes the person's. A text typed to end in the delimiter itself
+    // ends so as typed.
+    const QString text = mText.getString();
+    const qsizetype length = m_formatDelimiter.size();
+    const QString own = text.left(delimiterAt) + text.mid(delimiterAt + length);
+    const bool typedDelimiter = own.endsWith(m_formatDelimiter);
+    const QString after = typedDelimiter ? QString() : m_formatDelimiter;
+    // Under capitals the letters typed stand beneath those shown, one for one.
+    TypedCharacters typed = typedCharacters();
+    if (typed.typed && typed.typed->size() == text.size())
+        typed.typed = typed.typed->left(delimiterAt) + typed.typed->mid(delimiterAt + length) + after;
+    else
+        typed = {};
+    keepOwnString(own, own + after);
+    m_bResetFormatRules = typedDelimiter;
+    if (QTextDocument *contents = mText.getContents()) {
+        // Whoever hears of the change reads the field's own text, kept above.
+        m_bReplacingShown = true;
+        QTextCursor cursor(contents);
+        cursor.setPosition(int(delimiterAt));
+        cursor.setPosition(int(delimiterAt + length), QTextCursor::KeepAnchor);
+        const QTextDocumentFragment delimiter = cursor.selection();
+        cursor.removeSelectedText();
+        if (!typedDelimiter) {
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertFragment(delimiter);
+        }
+        m_bReplacingShown = false;
+    }
+    restoreTypedCharacters(typed);
+    NeedAutoExpand();
 }
 
 void CFTAAddressText::watchPunctuationWhileTyping()

@@ -179,6 +179,9 @@ private:
     void keepOwnString(const QString &own, const QString &shown);
     bool ownStringKnown() const;
     void replaceShownString(const CDDString &shown);
+    // At the end of typing: the panel's delimiter, still where it stood with letters typed after
+    // it, goes after the whole text.
+    void moveDelimiterTypedPast(qsizetype delimiterAt);
 
     QString m_formatDelimiter;
     QString m_ownText;

@@ -1,9 +1,10 @@
 // Typing in place while a text shows capitals, as a user does it: random runs of steps (capitals
 // ticked and unticked in the inspector, characters typed, deleted and pasted at places the arrow
-// keys reach, Format > Font > Bigger, Edit > Capitalize, a word copied with Ctrl+C and pasted with
-// Ctrl+V into a text of its own that never shows capitals, a save with Ctrl+S while typing, every
-// item of the Edit and Format menus that can act, Edit > Undo and Redo of each) on a plain text (its
-// lines broken with Shift+Return, or with Return, typed among the letters too), on
+// keys reach, Format > Font > Bigger, Edit > Capitalize of the item selected or chosen while it is
+// typed in, a word copied with Ctrl+C and pasted with Ctrl+V into a text of its own that never
+// shows capitals, a save with Ctrl+S while typing, every item of the Edit and Format menus that
+// can act, Edit > Undo and Redo of each) on a plain text (its lines broken with Shift+Return, or
+// with Return, typed among the letters too), on
 // an address field typed into with no person chosen, and on a field filled from a person. Every
 // command is watched by a deadline that names it. After each step the text shows the characters a
 // plain model of the typing holds (in capitals while they are ticked), the design's person holds
@@ -405,8 +406,6 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
     forgetHistory();
     const QByteArray first = bytes();
     const QString firstCity = personCity();
-    // The person hears of a field changed by a command once the field was typed into in place.
-    bool watched = kind() == TypedInto::TypedField;
     QString personModel = kind() == TypedInto::PlainText ? QString() : personCity();
 
     std::mt19937 random(GetParam().seed);
@@ -446,7 +445,7 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
 
     for (int round = 0; round < 30; ++round) {
         // As the hang was met: capitals ticked, unticked, then Edit > Capitalize.
-        const int what = round < 3 ? std::array {0, 0, 9}[std::size_t(round)] : pick(13);
+        const int what = round < 4 ? std::array {0, 0, 9, 13}[std::size_t(round)] : pick(14);
         const QString before = model;
         const bool capitalsBefore = capitals;
         const QString otherBefore = otherModel;
@@ -467,7 +466,6 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
             click(nullptr);
             model.insert(place, letters);
             personModel = model;
-            watched = true;
         } else if (what == 4 && model.size() > 2) {
             const qsizetype place = 1 + pick(int(model.size()));
             const qsizetype count = std::min<qsizetype>(place, 1 + pick(2));
@@ -478,7 +476,6 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
             click(nullptr);
             model.remove(place - count, count);
             personModel = model;
-            watched = true;
         } else if (what == 5) {
             const qsizetype place = pick(int(model.size()) + 1);
             const QString letters = someLetters();
@@ -489,7 +486,6 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
             click(nullptr);
             model.insert(place, letters);
             personModel = model;
-            watched = true;
             undoAndRedoKeep("the paste");
         } else if (what == 8) {
             act = "font made bigger";
@@ -500,12 +496,25 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
             selectItem();
             ASSERT_TRUE(chooseWatched("capitalizeSelection", act));
             // A text shown in capitals shows them already; others take them as their letters, and
-            // a field typed into in place gives them to its person.
+            // a panel's person takes them from its fields.
             if (!capitals) {
                 model = model.toUpper();
-                if (watched)
-                    personModel = model;
+                personModel = model;
             }
+        } else if (what == 13) {
+            const qsizetype place = pick(int(model.size()) + 1);
+            const QString letters = pick(2) ? someLetters() : QString();
+            act = "typed \"" + letters.toStdString() + "\" at " + std::to_string(place) + ", then Edit > Capitalize";
+            ASSERT_TRUE(openAt(place));
+            typeLetters(letters);
+            ASSERT_TRUE(chooseWatched("capitalizeSelection", act)) << "the item acts while the text is typed in";
+            ASSERT_FALSE(canvas->isEditingText()) << "the edit ends";
+            // What was typed, then the capitals, as from the item selected.
+            model.insert(place, letters);
+            if (!capitals)
+                model = model.toUpper();
+            if (!capitals || !letters.isEmpty())
+                personModel = model;
         } else if (what == 10 && !model.isEmpty()) {
             const qsizetype from = pick(int(model.size()));
             const qsizetype count = 1 + pick(int(std::min<qsizetype>(4, model.size() - from)));
@@ -515,7 +524,6 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
                   + (byMenu ? " with the right-click menu" : " with Ctrl+C") + ", pasted into the other text at "
                   + std::to_string(place);
             ASSERT_TRUE(openAt(from));
-            watched = true;
             for (qsizetype i = 0; i < count; ++i)
                 QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
             if (byMenu)
@@ -546,7 +554,6 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
             const QByteArray whileTyping = pwtest::readFile(savePath);
             model.insert(place, letters);
             personModel = model;
-            watched = true;
             EXPECT_TRUE(savesModel(whileTyping, model)) << "the save holds what was typed";
             ASSERT_TRUE(canvas->isEditingText()) << "typing goes on after the save";
             EXPECT_EQ(canvas->fieldEditor()->textCursor().position(), place + letters.size()) << "where it was";

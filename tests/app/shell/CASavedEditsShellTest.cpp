@@ -73,10 +73,11 @@ PWPlist savedEditsComponents(const PWPlist &design)
     return design.value(u"Front Side"_s).value(u"Components"_s);
 }
 
-// The design without its list of components.
-PWPlist savedEditsAround(const PWPlist &design)
+// The design without its list of components (and without the key given).
+PWPlist savedEditsAround(const PWPlist &design, const QString &leftOut = QString())
 {
     PWPlist::Dictionary root = design.toDictionary();
+    root.remove(leftOut);
     PWPlist::Dictionary front = root.value(u"Front Side"_s).toDictionary();
     front.remove(u"Components"_s);
     root.insert(u"Front Side"_s, PWPlist(front));
@@ -244,7 +245,13 @@ protected:
                     continue;
                 ++made;
                 const PWPlist edited = savedTree();
-                EXPECT_EQ(savedEditsDifference(savedEditsAround(edited), savedEditsAround(read)), QString()) << what;
+                // Capitals given to a panel reach the person of its side, who takes the panel's texts.
+                const QString person = QByteArray(edit.action) == "capitalizeSelection" && classID == ciAddressPanel
+                    ? (component->GetToFrom() ? u"Person To"_s : u"Person From"_s)
+                    : QString();
+                EXPECT_EQ(savedEditsDifference(savedEditsAround(edited, person), savedEditsAround(read, person)),
+                          QString())
+                    << what;
                 const PWPlist::Array now = savedEditsComponents(edited).toArray();
                 // Every other component as it was read.
                 PWPlist::Array left = now;

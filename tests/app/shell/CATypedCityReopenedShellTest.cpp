@@ -49,9 +49,9 @@ protected:
         return nullptr;
     }
     // Into the city as a user goes (a double click selects the panel, one more opens the
-    // field), the text typed over all of it or over the word the double click chose (none: left
-    // as it was), then a click outside.
-    void typeCity(const char16_t *typed, bool overAll = true)
+    // field), the text typed over all of it, over the word the double click chose, or after the
+    // end of the text (none: left as it was), then a click outside.
+    void typeCity(const char16_t *typed, bool overAll = true, bool atEnd = false)
     {
         const QPoint at = pointOf(city());
         QTest::mouseDClick(canvas->viewport(), Qt::LeftButton, {}, at);
@@ -59,7 +59,9 @@ protected:
             QTest::mouseDClick(canvas->viewport(), Qt::LeftButton, {}, at);
         ASSERT_TRUE(canvas->isEditingText());
         if (typed) {
-            if (overAll)
+            if (atEnd)
+                QTest::keyClick(canvas, Qt::Key_End);
+            else if (overAll)
                 QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
             else
                 QTest::mouseDClick(canvas->viewport(), Qt::LeftButton, {}, at);
@@ -213,6 +215,7 @@ struct ReopenedCity
     const char16_t *shown; // the label's text, and the word the PDF holds before the state
     const char16_t *person;
     bool overAll = true; // typed over the whole field, else over the word a double click chose
+    bool atEnd = false;  // typed after the field's text and the comma its format shows
 };
 
 // A person living in city.
@@ -235,7 +238,7 @@ TEST_P(CATypedCityReopenedTest, TheReopenedLabelItsPrintAndItsPersonKeepWhatWasT
     canvas->document()->setCurrentPerson(PWVCardReader::personFromData(kTypedPortland).get(), true, true, true);
     paint();
     ASSERT_EQ(city()->GetString().getData(), u"Portland,"_s) << "the format puts its comma after the city";
-    typeCity(row.typed, row.overAll);
+    typeCity(row.typed, row.overAll, row.atEnd);
 
     // File > Save, File > Close, File > Open… as the user does them.
     savePath = path(u"typed.pwdc"_s);
@@ -277,7 +280,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ReopenedCity {"ShownCommaTakenAway", u"Portland", u"Portland", u"Portland"},
                       ReopenedCity {"OpenedAndLeft", nullptr, u"Portland,", u"Portland"},
                       // The comma the format shows after the city is no part of the word typed over.
-                      ReopenedCity {"WordTypedOverKeepsTheComma", u"Salem", u"Salem,", u"Salem", false}),
+                      ReopenedCity {"WordTypedOverKeepsTheComma", u"Salem", u"Salem,", u"Salem", false},
+                      // Letters typed after the comma go on the city: the comma stays the format's.
+                      ReopenedCity {"TypedAfterTheComma", u"xy", u"Portlandxy,", u"Portlandxy", true, true}),
     [](const ::testing::TestParamInfo<ReopenedCity> &info) { return std::string(info.param.name); });
 
 } // namespace
