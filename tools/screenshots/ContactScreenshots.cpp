@@ -6,7 +6,13 @@
 #include "app/contacts/CAContactImportHooks.h"
 #include "app/contacts/CADelimitedText.h"
 #include "app/contacts/CAPrintMultipleDialog.h"
+#include "app/contacts/CATextFileImport.h"
 #include "app/contacts/CATextImportDialog.h"
+#include "app/contacts/CATextReadingNotes.h"
+#include "app/printsheet/CAPrintViewController.h"
+#include "app/shell/CAMainWindowController.h"
+#include "app/shell/CAOpenDocument.h"
+#include "kernel/merge/CAContactsFileNotes.h"
 #include "kernel/address/FTPersonFields.h"
 #include "app/contacts/CALocalContactBase.h"
 #include "app/contacts/CAPrintListArray.h"
@@ -55,6 +61,16 @@ void fillSampleContacts()
     lists.setCurrentPrintListIndex(0);
 }
 
+// A German list as a spreadsheet saves it for MS-DOS: code page 850, which no encoding the
+// reading weighs reads, so that its lines are read otherwise and named.
+QByteArray germanListInCodePage850()
+{
+    return QByteArrayLiteral("First Name,Last Name,Street,City,ZIP\r\n"
+                             "J\x81rgen,M\x81ller,Hauptstra\xE1""e 5,M\x81nchen,80331\r\n"
+                             "Bj\x94rn,Wei\xE1,Gartenstra\xE1""e 2,K\x94ln,50667\r\n"
+                             "Anna,Schmidt,Ringstra\xE1""e 9,Hamburg,20095\r\n");
+}
+
 } // namespace
 
 QWidget *addressWindowScreenshot(int tab)
@@ -100,6 +116,40 @@ QWidget *textImportScreenshot()
     dialog->prepare(text, options);
     dialog->show();
     return dialog;
+}
+
+QWidget *textImportReadOtherwiseScreenshot()
+{
+    static CADelimitedText text(germanListInCodePage850());
+    auto *dialog = new CATextImportDialog;
+    CATextImportOptions options;
+    options.showDialog = options.delimiterChoice = options.encodingChoice = true;
+    dialog->prepare(text, options);
+    dialog->show();
+    return dialog;
+}
+
+QWidget *printSheetReadOtherwiseScreenshot(CADocumentController &application)
+{
+    // The persons as the window's import makes them, kept with what their file's reading said.
+    CADelimitedText text(germanListInCodePage850());
+    CATextReadingNotes reading = CATextReadingNotes::ofText(text);
+    reading.takeSaid(u"Kunden.csv"_s, text.problems() + text.notes(), {});
+    const CAPersonList persons = CATextFileImport::peopleFromText(text);
+    CAContactsFileNotes::keep({persons.constData(), std::size_t(persons.size())}, u"/Kunden.csv"_s, reading.jobNotes());
+    CAMainWindowController *window = sampleWindow(application, 0);
+    CADocument *document = window->document();
+    const std::shared_ptr<CADocument> shared(window->record(), document);
+    CAPrintJob::PersonChoice choice;
+    choice.persons = CAPrintingView::PersonList(persons.cbegin(), persons.cend());
+    choice.fromPrintList = true;
+    choice.listName = u"Kunden"_s;
+    auto *sheet = new CAPrintViewController(shared, *CAPrintJob::sheetKindForDocument(*document), choice,
+                                            {u"Office"_s, u"Labels"_s}, window);
+    sheet->setWindowTitle(window->windowTitle());
+    sheet->show();
+    sheet->loadImageView();
+    return sheet;
 }
 
 QWidget *printMultipleScreenshot(int mode)

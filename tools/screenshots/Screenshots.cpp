@@ -330,6 +330,8 @@ const QList<Screenshot> &screenshots()
         {u"panel-address-print-lists"_s, [](CADocumentController &) { return addressWindowScreenshot(2); }},
         {u"sheet-contact-editor"_s, [](CADocumentController &) { return contactEditorScreenshot(); }},
         {u"sheet-text-import"_s, [](CADocumentController &) { return textImportScreenshot(); }},
+        {u"sheet-text-import-read-otherwise"_s, [](CADocumentController &) { return textImportReadOtherwiseScreenshot(); }},
+        {u"sheet-print-contacts-read-otherwise"_s, [](CADocumentController &a) { return printSheetReadOtherwiseScreenshot(a); }},
         {u"window-print-multiple-lists"_s, [](CADocumentController &) { return printMultipleScreenshot(1); }},
         {u"window-print-multiple-new-list"_s, [](CADocumentController &) { return printMultipleScreenshot(2); }},
         {u"window-print-multiple-senders"_s, [](CADocumentController &) { return printMultipleScreenshot(3); }},

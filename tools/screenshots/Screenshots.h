@@ -41,6 +41,10 @@ QWidget *assistantContactsScreenshot(int tab);
 // The contact editor sheet, the text import dialog and the print-multiple window in a mode (1 to 4).
 QWidget *contactEditorScreenshot();
 QWidget *textImportScreenshot();
+// The text import dialog and the print sheet of a list whose lines are in no encoding the reading
+// weighs (code page 850).
+QWidget *textImportReadOtherwiseScreenshot();
+QWidget *printSheetReadOtherwiseScreenshot(CADocumentController &application);
 QWidget *printMultipleScreenshot(int mode);
 // The design window on a tab, the custom format editor on a page, the postal guidelines
 // (DesignScreenshots.cpp).

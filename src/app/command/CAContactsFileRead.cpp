@@ -2,7 +2,7 @@
 
 #include "app/command/CACommandLine.h"
 #include "app/contacts/CADelimitedText.h"
-#include "app/contacts/CATextEncodings.h"
+#include "app/contacts/CATextReadingNotes.h"
 #include "app/contacts/CAVCFSource.h"
 
 #include "kernel/address/CFTAAddressPanel.h"
@@ -88,31 +88,13 @@ QStringList fieldsWithoutColumn(const CADocument &document, const QStringList &p
     return missing;
 }
 
-// The problems of a file that gave persons: each one fails the job after its output.
-void addProblems(std::vector<CADocument::PersonsNote> &notes, const QStringList &problems, qsizetype takenByQuotes)
-{
-    for (qsizetype i = 0; i < problems.size(); ++i)
-        notes.push_back({Kind::ContactsNotAsRead, QString::number(i), problems.at(i)});
-    if (takenByQuotes > 0)
-        notes.push_back({Kind::ContactsNotAsRead, QStringLiteral("quotes"),
-                         QStringLiteral("quoted fields of the contacts file took %1 lines that look like persons of their own")
-                             .arg(takenByQuotes)});
-}
-
 // The notes of a file whose persons print as designed: lines read otherwise than written, columns
 // no field takes, the fields the design shows that no column gives.
 void addNotes(std::vector<CADocument::PersonsNote> &notes, const QString &path, const QStringList &readOtherwise,
               const QStringList &unread, const QStringList &withoutColumn, const QList<quint32> &otherReadings = {},
               quint32 taken = 0)
 {
-    // A reading the letters did not decide names the others with the option of each; and the
-    // option that keeps this one for good.
-    QString choose;
-    if (!otherReadings.isEmpty())
-        choose = QStringLiteral(" --encoding %1 keeps this reading.").arg(CATextEncodings::name(taken));
-    // The note of the file's encoding comes first.
-    for (qsizetype i = 0; i < readOtherwise.size(); ++i)
-        notes.push_back({Kind::ContactsReadOtherwise, QString::number(i), readOtherwise.at(i) + (i == 0 ? choose : QString())});
+    CATextReadingNotes::addReadOtherwise(notes, readOtherwise, otherReadings, taken);
     const QString file = QFileInfo(path).fileName();
     if (!unread.isEmpty()) {
         // An export of a mail program has dozens of columns no label prints: a few are named, and
@@ -190,7 +172,7 @@ std::optional<Result> read(const QString &path, const CATextFileSource::ColumnCh
             return std::nullopt;
         }
         if (!failure.isEmpty())
-            addProblems(result.notes, {failure}, 0);
+            CATextReadingNotes::addProblems(result.notes, {failure}, 0);
         addNotes(result.notes, path, readOtherwise, {}, {});
         return result;
     }
@@ -226,7 +208,7 @@ std::optional<Result> read(const QString &path, const CATextFileSource::ColumnCh
         return std::nullopt;
     }
     result.persons = std::move(*persons);
-    addProblems(result.notes, problems, takenByQuotes);
+    CATextReadingNotes::addProblems(result.notes, problems, takenByQuotes);
     addNotes(result.notes, path, read.notes, read.unread, design ? fieldsWithoutColumn(*design, read.placed) : QStringList(),
              read.otherReadings, read.encoding);
     return result;

@@ -4,7 +4,9 @@
 
 #include "app/contacts/CAContactsLog.h"
 #include "app/contacts/CATextFileImport.h"
+#include "app/contacts/CATextReadingNotes.h"
 #include "kernel/base/CAEnvironment.h"
+#include "kernel/merge/CAContactsFileNotes.h"
 #include "platform/PWBundle.h"
 #include "platform/PWFileReader.h"
 #include "platform/PWUserDefaults.h"
@@ -215,16 +217,39 @@ CATextFileSource::importDataFromTextFileSource(QWidget *window, QStringList &pro
             qCWarning(lcContacts).noquote() << "text file not read:" << path << file.reason;
             continue;
         }
+        // What the reading said once the user confirmed it, which every print of its persons says
+        // again as the batch's print of the file does.
+        std::optional<CATextReadingNotes> reading;
+        CAContactImportHooks confirming = hooks;
+        confirming.confirmTextImport = [&hooks, &reading](CADelimitedText &text, const CATextImportOptions &asked,
+                                                          QWidget *parent) {
+            if (hooks.confirmTextImport) {
+                if (!hooks.confirmTextImport(text, asked, parent))
+                    return false;
+                // Asked in the dialog, the user chose among the readings the letters left standing,
+                // as after the dialog a print from the command line shows.
+                if (!text.decidedByLetters())
+                    text.takeEncodingAsChosen();
+            }
+            reading = CATextReadingNotes::ofText(text);
+            return true;
+        };
         QStringList read;
-        const std::optional<CAPersonList> persons = CATextFileImport::peopleFromData(
-            std::move(file.bytes), options, window, &read, hooks, CAImportProgress::reporter(progress));
+        QStringList codeNotes;
+        const std::optional<CAPersonList> persons =
+            CATextFileImport::peopleFromData(std::move(file.bytes), options, window, &read, confirming,
+                                             CAImportProgress::reporter(progress), &codeNotes);
         if (progress && progress->stopRequested)
             return std::nullopt;
         // Nothing at all, rather than a list, is the dialog's Cancel.
         if (persons)
             everyDialogCancelled = false;
-        for (const QString &problem : std::as_const(read))
+        for (const QString &problem : std::as_const(read) + codeNotes)
             problems.append(QStringLiteral("%1: %2").arg(fileName, problem));
+        if (persons && !persons->isEmpty() && reading) {
+            reading->takeSaid(fileName, read, codeNotes);
+            CAContactsFileNotes::keep({persons->constData(), std::size_t(persons->size())}, path, reading->jobNotes());
+        }
         if (persons && persons->isEmpty())
             problems.append(QStringLiteral("%1 holds no records.").arg(fileName));
         if (!persons || persons->isEmpty())

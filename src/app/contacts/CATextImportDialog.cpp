@@ -2,6 +2,7 @@
 
 #include "app/contacts/CAContactImportHooks.h"
 #include "app/contacts/CATextEncodings.h"
+#include "app/contacts/CATextReadingNotes.h"
 #include "kernel/base/CAEnvironment.h"
 #include "platform/PWBundle.h"
 
@@ -195,12 +196,9 @@ void CATextImportDialog::prepare(CADelimitedText &text, const CATextImportOption
     }
     m_ui->_encodingButton->setCurrentIndex(int(encodingIndex));
 
-    // A file that reads as words in several encodings says so first, with the word that tells
-    // them apart, above what the dialog is for.
     if (m_explanation.isEmpty())
         m_explanation = m_ui->explanationLabel->text();
-    m_ui->explanationLabel->setText(text.decidedByLetters() ? m_explanation
-                                                            : text.encodingNote() + u"\n\n"_s + m_explanation);
+    showReading();
 
     m_currentRecord = 0;
     updateControls();
@@ -295,7 +293,29 @@ void CATextImportDialog::changeEncoding(int index)
     if (!encoding)
         return;
     m_text->setEncoding(*encoding);
+    showReading();
     updateControls();
+}
+
+void CATextImportDialog::showReading()
+{
+    // A file that reads as words in several encodings says so first, with the word that tells
+    // them apart, above what the dialog is for, until the user chooses one.
+    const bool undecided = m_text && !m_text->decidedByLetters();
+    m_ui->explanationLabel->setText(undecided ? m_text->encodingNote() + u"\n\n"_s + m_explanation : m_explanation);
+    QStringList sentences = m_text ? CATextReadingNotes::sentencesBeforeImport(*m_text) : QStringList();
+    if (undecided)
+        sentences.removeAll(m_text->encodingNote());
+    // A file of many cut or joined lines says a few and how many more: the dialog stays on the screen.
+    if (sentences.size() > kReadingSentences) {
+        const qsizetype more = sentences.size() - (kReadingSentences - 1);
+        sentences.resize(kReadingSentences - 1);
+        sentences.append(PWLocalizedString(u"And %1 more."_s).arg(more));
+    }
+    for (QString &sentence : sentences)
+        sentence = sentence.left(1).toUpper() + sentence.mid(1);
+    m_ui->_readingNote->setText(sentences.join(u'\n'));
+    m_ui->_readingNote->setVisible(!sentences.isEmpty());
 }
 
 void CATextImportDialog::changeDelimiter(int index)
@@ -303,6 +323,7 @@ void CATextImportDialog::changeDelimiter(int index)
     if (!m_text || index < 0 || index >= m_delimiterList.size())
         return;
     m_text->setDelimiter(m_delimiterList.at(index));
+    showReading();
     updateControls();
 }
 

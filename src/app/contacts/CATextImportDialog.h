@@ -17,8 +17,10 @@ class TextFileImport;
 // The sheet in which the user checks a delimited text file before its records become persons:
 // one row per column (number, header text, the field key it fills, its value in the record
 // shown), stepping through the records, the header switch, and the encoding and delimiter,
-// whose change reads the file again. The keys the user assigned stay through such a re-reading:
-// the dialog works on its own registry and hands it to the text when it closes.
+// whose change reads the file again; under them, what the reading did (the encoding taken, lines
+// read otherwise than written, quotes that took lines), in the words a print of it uses. The keys
+// the user assigned stay through such a re-reading: the dialog works on its own registry and
+// hands it to the text when it closes.
 class CATextImportDialog : public QDialog
 {
     Q_OBJECT
@@ -55,7 +57,12 @@ public:
     // The installer of the import hooks: the dialog for every text import, on the main thread.
     static bool confirm(CADelimitedText &text, const CATextImportOptions &options, QWidget *window);
 
+    // The most sentences the dialog says of the reading; past it, the last says how many more.
+    static constexpr int kReadingSentences = 6;
+
 private:
+    // What the text says of its reading and its lines as it reads now.
+    void showReading();
     void updateControls();
     void reloadTable();
     void headerCheck(bool on);

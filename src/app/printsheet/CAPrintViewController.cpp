@@ -168,14 +168,7 @@ void CAPrintViewController::buildForm(const QStringList &printerNames)
     _scrollView = control<CAScrollView>(this, "_scrollView");
     _imageView = control<CAPrintPreview>(this, "_imageView");
     _progressCaption = control<QLabel>(this, "_progress_caption");
-    // Under the page: the addresses of the preview that do not fit their labels.
-    _fitNote = new QLabel(this);
-    _fitNote->setObjectName(u"_fitNote"_s);
-    _fitNote->setWordWrap(true);
-    _fitNote->setTextFormat(Qt::PlainText);
-    _fitNote->hide();
-    if (auto *column = qobject_cast<QBoxLayout *>(_progressCaption->parentWidget()->layout()))
-        column->insertWidget(column->indexOf(_progressCaption) + 1, _fitNote);
+    buildNote();
     connect(_imageView, &CAPrintPreview::notesChanged, this, &CAPrintViewController::showNotes);
     _zoom = control<QSlider>(this, "_zoom");
     _copiesEdit = control<QSpinBox>(this, "_copiesEdit");
@@ -367,6 +360,7 @@ void CAPrintViewController::showEvent(QShowEvent *event)
 void CAPrintViewController::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    fitNoteArea();
     fitPreviewToRoom();
 }
 

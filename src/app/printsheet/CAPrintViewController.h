@@ -20,6 +20,7 @@ class QComboBox;
 class QLabel;
 class QPrinter;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QSpinBox;
 class QTabWidget;
@@ -96,6 +97,11 @@ private:
     // Under the page: the persons of the list that would print empty, and the addresses of the
     // preview that do not fit their items.
     void showNotes();
+    // The note under the page, in a strip of a few lines that scrolls when it holds more, so that
+    // the page keeps its room; and the strip's height for its text.
+    void buildNote();
+    void fitNoteArea();
+    static constexpr int kNoteTextLines = 5;
     QString unreadPersonsNote() const;
     // Runs go at once, or when the user confirms printing a list with persons that did not read.
     void whenPersonsConfirmed(const std::function<void()> &go);
@@ -170,6 +176,7 @@ private:
     QSlider *_zoom = nullptr;
     QLabel *_progressCaption = nullptr;
     QLabel *_fitNote = nullptr;
+    QScrollArea *m_noteArea = nullptr;
     QPushButton *_printButton = nullptr;
     QPushButton *_exportButton = nullptr;
     QPushButton *_closeButton = nullptr;

@@ -13,10 +13,15 @@
 #include "platform/PWPerson.h"
 #include "platform/PWPersonProperties.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +91,44 @@ void CAPrintViewController::showNotes()
         notes.append(fit);
     _fitNote->setText(notes.join(u'\n'));
     _fitNote->setVisible(!notes.isEmpty());
+    m_noteArea->setVisible(!notes.isEmpty());
+    fitNoteArea();
+}
+
+void CAPrintViewController::buildNote()
+{
+    _fitNote = new QLabel;
+    _fitNote->setObjectName(u"_fitNote"_s);
+    _fitNote->setWordWrap(true);
+    _fitNote->setTextFormat(Qt::PlainText);
+    _fitNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    _fitNote->hide();
+    m_noteArea = new QScrollArea(this);
+    m_noteArea->setObjectName(u"_fitNoteArea"_s);
+    m_noteArea->setFrameShape(QFrame::NoFrame);
+    m_noteArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_noteArea->setWidgetResizable(true);
+    m_noteArea->setWidget(_fitNote);
+    // Text on the sheet as the rest of it, not in a field.
+    m_noteArea->viewport()->setAutoFillBackground(false);
+    _fitNote->setAutoFillBackground(false);
+    m_noteArea->hide();
+    if (auto *column = qobject_cast<QBoxLayout *>(_progressCaption->parentWidget()->layout())) {
+        const int page = column->indexOf(_scrollView);
+        column->insertWidget(page >= 0 ? page + 1 : column->indexOf(_progressCaption) + 1, m_noteArea);
+        if (page >= 0)
+            column->setStretch(page, 1);
+    }
+}
+
+void CAPrintViewController::fitNoteArea()
+{
+    if (!m_noteArea || m_noteArea->isHidden())
+        return;
+    // As wide as the page's column, less a scroll bar the strip may need.
+    const int width = _scrollView->width() - m_noteArea->verticalScrollBar()->sizeHint().width();
+    const int most = _fitNote->fontMetrics().lineSpacing() * kNoteTextLines;
+    m_noteArea->setFixedHeight(std::min(_fitNote->heightForWidth(std::max(width, 100)), most));
 }
 
 void CAPrintViewController::whenPersonsConfirmed(const std::function<void()> &go)

@@ -343,7 +343,11 @@ public:
     bool omitContactName() const { return _bOmitContactName; }
     void usePrintList(bool use) { _usePrintList = use; }
     bool isUsePrintList() const { return _usePrintList; }
-    void setPersonList(std::optional<PersonList> personList) { _personList = std::move(personList); }
+    void setPersonList(std::optional<PersonList> personList)
+    {
+        _personList = std::move(personList);
+        m_fileNotes.reset();
+    }
     const std::optional<PersonList> &personList() const { return _personList; }
     const DocumentList &documentList() const { return _documentList; }
     void setGUIMode(int mode) { _guiMode = mode; }
@@ -454,4 +458,8 @@ private:
     bool m_defersRenderings = false;
     // While a job prints: the copies its workers prepare.
     std::unique_ptr<CAPrintPreparer> m_preparer;
+    // What the readings of the persons' contacts files said (CAContactsFileNotes), asked once
+    // for the list and again only when a file is read: the preview asks at each drawing.
+    struct FileNotes;
+    mutable std::shared_ptr<const FileNotes> m_fileNotes;
 };

@@ -3,12 +3,19 @@
 // workers prepare its own, and the items it could not draw.
 #include "kernel/merge/CAPrintingView.h"
 
+#include "kernel/merge/CAContactsFileNotes.h"
 #include "kernel/merge/CADocument.h"
 #include "kernel/merge/CAPrintPreparer.h"
 #include "kernel/merge/CAPrintedItemChecks.h"
 #include "kernel/printing/CAPrintingLog.h"
 #include "platform/PWJobReport.h"
 #include "platform/PWPlist.h"
+
+struct CAPrintingView::FileNotes
+{
+    quint64 generation = 0;
+    CAContactsFileNotes::Notes notes;
+};
 
 CADocument *CAPrintingView::documentToDrawForMapIndex(int index)
 {
@@ -115,15 +122,37 @@ std::shared_ptr<CADocument> CAPrintingView::copyOfDesign(int documentIndex, cons
 
 void CAPrintingView::noteJobOfPersons() const
 {
-    if (!_usePrintList || !_personList || calibrationMode())
+    if (calibrationMode())
         return;
+    const auto noteAll = [](const CAContactsFileNotes::Notes &notes) {
+        for (const CADocument::PersonsNote &note : notes)
+            PWJobReport::note(note.kind, note.key, note.line);
+    };
+    if (!_usePrintList || !_personList) {
+        // A design printed with its own recipient: a person a window took from a contacts file
+        // carries what the reading of that file said.
+        for (const std::shared_ptr<CADocument> &design : _documentList)
+            if (const std::shared_ptr<PWPerson> recipient = design ? design->currentPerson(true) : nullptr)
+                noteAll(CAContactsFileNotes::notesFor({&recipient, 1}));
+        return;
+    }
+    bool ownPersons = false;
     for (const std::shared_ptr<CADocument> &design : _documentList) {
         if (!design)
             continue;
         CAPrintedItemChecks::noteWithoutRecipient(*design, qsizetype(_personList->size()));
-        // What the reading of the design's own persons said holds for a job of those persons.
-        if (!design->personListNotes().empty() && design->personList() == _personList)
-            for (const CADocument::PersonsNote &note : design->personListNotes())
-                PWJobReport::note(note.kind, note.key, note.line);
+        // What the reading of the design's own persons said holds for a job of those persons, and
+        // is all there is to say of them.
+        if (design->personList() == _personList) {
+            ownPersons = true;
+            noteAll(design->personListNotes());
+        }
     }
+    if (ownPersons)
+        return;
+    // Persons of a print list: what a window's reading of the contacts files they came from said.
+    const quint64 generation = CAContactsFileNotes::generation();
+    if (!m_fileNotes || m_fileNotes->generation != generation)
+        m_fileNotes = std::make_shared<const FileNotes>(FileNotes{generation, CAContactsFileNotes::notesFor(*_personList)});
+    noteAll(m_fileNotes->notes);
 }
