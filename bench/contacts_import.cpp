@@ -1,9 +1,11 @@
 // Importing an address list of a hundred thousand persons: from a comma-separated export, from a
-// vCard file, and back from the contact cache the import writes.
+// vCard file, and back from the contact cache the import writes; and the encoding guess of 8-bit
+// files that hold nothing but one long line, or one long run of signs.
 #include "BenchSupport.h"
 
 #include "app/contacts/CADataSourceContainer.h"
 #include "app/contacts/CADelimitedText.h"
+#include "app/contacts/CATextEncodings.h"
 #include "app/contacts/CATextFileImport.h"
 #include "app/contacts/CAVCFSource.h"
 #include "platform/PWPerson.h"
@@ -55,6 +57,23 @@ void BM_ImportCsv(benchmark::State &state)
     state.counters["persons"] = kPersons;
 }
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The guess weighs a bounded sample of a file, in time linear in it, however its lines and its
+// runs of signs fall: 50 MB of one line of Western names, 3 MB of one run of signs.
+void BM_GuessEightBitOfOneLongLine(benchmark::State &state)
+{
+    QByteArray bytes = "Name\n";
+    if (state.range(0) == 0) {
+        while (bytes.size() < 50 * 1024 * 1024)
+            bytes += "M\xfc" "ller,K\xf6" "ln,Stra\xdf" "e,J\xfc" "rgen,Zo\xeb,";
+    } else {
+        bytes += QByteArray(3 * 1024 * 1024, '\xa9');
+    }
+    bytes += '\n';
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CATextEncodings::guessEightBit(bytes, QStringLiteral("C")));
+}
+BENCHMARK(BM_GuessEightBitOfOneLongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportVCardFile(benchmark::State &state)
 {

@@ -186,12 +186,25 @@ QByteArray withoutSignsApart(const QByteArray &sample, const QString &reading)
 {
     QByteArray weighed = sample;
     bool beyondAscii = false;
+    CATextEncodings::SignRun run;
     for (qsizetype i = 0; i < weighed.size(); ++i) {
         if (quint8(weighed.at(i)) < 0x80)
             continue;
-        const CATextEncodings::SignRun run = CATextEncodings::signRunAt(reading, i);
-        const bool apart = isSign(reading.at(i)) && run.end - run.start == 1 && !run.letterAfter
-            && (!run.letterBefore || ordinalOfNumber(reading, i));
+        const QChar c = reading.at(i);
+        if (!isSign(c)) {
+            beyondAscii = true;
+            continue;
+        }
+        // A space stands alone; a run of signs is found once for all its signs.
+        CATextEncodings::SignRun here {i, i + 1, i > 0 && CATextEncodings::isWordLetter(reading.at(i - 1)),
+                                       i + 1 < reading.size() && CATextEncodings::isWordLetter(reading.at(i + 1))};
+        if (!c.isSpace()) {
+            if (i >= run.end)
+                run = CATextEncodings::signRunAt(reading, i);
+            here = run;
+        }
+        const bool apart =
+            here.end - here.start == 1 && !here.letterAfter && (!here.letterBefore || ordinalOfNumber(reading, i));
         if (apart)
             weighed[i] = ' ';
         else

@@ -73,8 +73,37 @@ struct Word
     }
 };
 
+// Where a line opens and closes quotes: what a quote against a word needs on its line. Found in
+// one pass over the line, so that a text of one long line is weighed in linear time.
+struct LineQuotes
+{
+    qsizetype end = 0;                  // the line's end (its line feed, or the text's end)
+    qsizetype firstOpening = -1;        // the first opening quote
+    qsizetype lastClosing = -1;         // the last closing quote
+    qsizetype lastExclamation = -1;     // the last "!" and "?", which close "¡" and "¿"
+    qsizetype lastQuestion = -1;
+
+    static LineQuotes of(QStringView text, qsizetype start)
+    {
+        LineQuotes line;
+        line.end = start;
+        for (; line.end < text.size() && text.at(line.end) != u'\n'; ++line.end) {
+            const char16_t c = text.at(line.end).unicode();
+            if (line.firstOpening < 0 && among(c, kOpeningQuotes))
+                line.firstOpening = line.end;
+            if (among(c, kClosingQuotes))
+                line.lastClosing = line.end;
+            if (c == u'!')
+                line.lastExclamation = line.end;
+            if (c == u'?')
+                line.lastQuestion = line.end;
+        }
+        return line;
+    }
+};
+
 // Whether the sign at i, of a run of signs against a word, stands where texts put such a sign.
-bool touchesAsTextsDo(QStringView text, qsizetype i, const CATextEncodings::SignRun &run)
+bool touchesAsTextsDo(QStringView text, qsizetype i, const CATextEncodings::SignRun &run, const LineQuotes &line)
 {
     const char16_t c = text.at(i).unicode();
     if (run.letterBefore && run.letterAfter) {
@@ -84,28 +113,20 @@ bool touchesAsTextsDo(QStringView text, qsizetype i, const CATextEncodings::Sign
             c == kMiddleDot && text.at(i - 1).toLower() == u'l' && text.at(i + 1).toLower() == u'l';
         return run.end - run.start == 1 && (among(c, kApostrophes) || middleDotOfL);
     }
-    const qsizetype lineStart = text.lastIndexOf(u'\n', run.start) + 1;
     if (run.letterBefore) {
         // A closing quote closes one opened before it on its line ("„Jana“"); "INICIALIZOVAN›" is
         // a Slovak "Ý" misread. An apostrophe after a word stands alone ("Jones’").
-        const QStringView before = text.sliced(lineStart, run.start - lineStart);
-        const bool opened =
-            std::any_of(before.cbegin(), before.cend(), [](QChar q) { return among(q.unicode(), kOpeningQuotes); });
+        const bool opened = line.firstOpening >= 0 && line.firstOpening < run.start;
         return among(c, kAfterAWord) || c == 0x2019 || (among(c, kClosingQuotes) && opened);
     }
     // Before a word: an elision's apostrophe ("’t Hooft"), or a quote or an inverted mark that the
     // line closes later ("„Jana“", "¡Hola!"): "„ubica" is a Slovak "Ľubica" misread.
     if (c == 0x2019)
         return true;
-    const qsizetype lineEnd = [&] {
-        const qsizetype end = text.indexOf(u'\n', run.end);
-        return end < 0 ? text.size() : end;
-    }();
-    const QStringView rest = text.sliced(run.end, lineEnd - run.end);
     if (among(c, kOpeningQuotes))
-        return std::any_of(rest.cbegin(), rest.cend(), [](QChar q) { return among(q.unicode(), kClosingQuotes); });
+        return line.lastClosing >= run.end;
     if (among(c, kInvertedMarks))
-        return rest.contains(c == 0x00A1 ? u'!' : u'?');
+        return (c == 0x00A1 ? line.lastExclamation : line.lastQuestion) >= run.end;
     return false;
 }
 
@@ -202,6 +223,9 @@ CATextEncodings::LetterWeight CATextEncodings::weighLetters(QStringView text, qu
         token = LetterWeight();
         tokenStart = end + 1;
     };
+    CATextEncodings::SignRun run;
+    bool runAllPunctuation = false;
+    LineQuotes line;
     Word word;
     bool inWord = false;
     const auto endWord = [&] {
@@ -280,21 +304,26 @@ CATextEncodings::LetterWeight CATextEncodings::weighLetters(QStringView text, qu
         if (c.isSpace())
             continue;
         ++token.items;
-        const CATextEncodings::SignRun run = CATextEncodings::signRunAt(text, i);
+        // Each run of signs is found once, and each line's quotes once.
+        if (i >= run.end) {
+            run = CATextEncodings::signRunAt(text, i);
+            const QStringView signs = text.sliced(run.start, run.end - run.start);
+            runAllPunctuation =
+                std::all_of(signs.cbegin(), signs.cend(), [](QChar q) { return among(q.unicode(), kPunctuation); });
+        }
+        if (i >= line.end)
+            line = LineQuotes::of(text, text.lastIndexOf(u'\n', i) + 1);
         if (!run.letterBefore && !run.letterAfter) {
             // A sign no name or address holds, standing apart. Signs stand apart one at a time
             // ("12½", "3 · Haus"); a word of them ("¸·¼°¼°") is another script's letters misread.
             const qsizetype length = run.end - run.start;
-            const QStringView signs = text.sliced(run.start, length);
-            const bool allPunctuation =
-                std::all_of(signs.cbegin(), signs.cend(), [](QChar q) { return among(q.unicode(), kPunctuation); });
-            if (length >= 3 || (length == 2 && !allPunctuation))
+            if (length >= 3 || (length == 2 && !runAllPunctuation))
                 ++weight.strong;
             else if (!among(c.unicode(), kPunctuation))
                 ++token.mild;
             continue;
         }
-        if (touchesAsTextsDo(text, i, run))
+        if (touchesAsTextsDo(text, i, run, line))
             continue;
         // A currency sign stands beside a number, hardly ever against a word, but a shop may
         // spell its name so ("€uro"); "£ukasz" is a Polish "Łukasz" read as Western. Inside a

@@ -502,14 +502,16 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessEightBit(c
         if (isAscii(line)) {
             if (!header && context.size() < kContextBytes) {
                 taken.insert(line);
-                context.append(line).append('\n');
+                context.append(line.first(std::min(line.size(), kContextBytes - context.size()))).append('\n');
             }
             return;
         }
         if (sample.size() >= kSampleBytes || plausibleUtf8(line))
             return;
         taken.insert(line);
-        sample.append(line).append('\n');
+        // A line longer than what is left of the sample gives its start: a file of one long line
+        // is weighed on a bounded part of it too.
+        sample.append(line.first(std::min(line.size(), kSampleBytes - sample.size()))).append('\n');
     });
     if (sample.isEmpty())
         return std::nullopt;
