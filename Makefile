@@ -64,8 +64,9 @@ fuzz-smoke: deps
 # A PNG of every window, panel and sheet at its default size, and again at 200 %.
 screenshots: configure
 	cmake --build $(BUILD) -j $(JOBS) --target pw_screenshots
-	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/screenshots/pw_screenshots $(BUILD)/screenshots
-	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 $(BUILD)/tools/screenshots/pw_screenshots $(BUILD)/screenshots/scale-200
+	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 $(BUILD)/tools/screenshots/pw_screenshots $(BUILD)/screenshots
+	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 ASAN_OPTIONS=detect_leaks=0 $(BUILD)/tools/screenshots/pw_screenshots \
+	  $(BUILD)/screenshots/scale-200
 
 # The program, its manual page, its content library (sample designs, clip art and its index, masks,
 # postage art, shapes), its desktop entry, the MIME type of design files and the icons, from a release build,
