@@ -330,6 +330,18 @@ TEST(CATextEncodingsLook, WesternTextLooksWestern)
         {CATextEncodings::decodeWindowsLatin1(encoded("windows-1253", u"Γιώργος"_s)), false},
         {u"\u00a3ukasz"_s, false},
         {u"\u00a3 5, \u00c9va"_s, true},
+        // A sign against a word rules a reading out in every code page, a run of signs as one;
+        // an apostrophe inside a word, a quote its line opens and closes, a mark after a word do not.
+        {u"Jana \u00a9\u00b7rkov\u00b7"_s, false, CATextEncodings::kMacRoman},
+        {u"\u00aeilina"_s, false},
+        {u"\u2013iauliai"_s, false, CATextEncodings::kMacRoman},
+        {u"\u201eubica"_s, false, CATextEncodings::kISOLatin7},
+        {u"Bego\u2013a, No\u2018lle"_s, false},
+        {u"INICIALIZOVAN\u203a"_s, false, CATextEncodings::kMacRoman},
+        {u"\u00b8\u00b7\u00bc\u00b0\u00bc\u00b0"_s, false},
+        {u"PLAKATS\u20acULE"_s, false},
+        {u"\u201eJana\u201c, \u2019t Hooft, Acme\u2122, M\u00aa Luisa, \u00a1Ol\u00e9!"_s, true},
+        {u"\u00abJana\u00bb Ku\u010derov\u00e1"_s, true, CATextEncodings::kWindowsLatin2},
         // The letters of the other scripts, each word of one script, written as the script is.
         {u"Иван Петров, ул. Ленина 5"_s, true, CATextEncodings::kWindowsCyrillic},
         {u"Mьller"_s, false, CATextEncodings::kWindowsCyrillic},
