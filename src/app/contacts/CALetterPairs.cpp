@@ -29,6 +29,8 @@ constexpr double kRarestLetter = 1e-6;
 // A letter among one in 2,000 of a language's letters is one it writes.
 constexpr double kWrittenLetter = 1.0 / 2000;
 constexpr double kLetterAtAll = 1.0 / 20000;
+// How many words of ASCII letters, at most, weigh beside each word beyond ASCII.
+constexpr qsizetype kAsciiWordsForEachWord = 4;
 // A sign beyond ASCII in a word, a small letter before a capital beyond ASCII: a misread letter
 // far more often than not. Quotes, apostrophes, dashes, the middle dot, the ordinal signs ("Nº")
 // and the currency signs of Western Europe ("€uro", a shop's name) hug words; any other sign against a letter
@@ -368,6 +370,14 @@ std::optional<CALetterPairs::Weight> CALetterPairs::weigh(QStringView text, cons
     }
     weight.logLikelihood = totals[std::size_t(language)];
     weight.asciiLogLikelihood = context[std::size_t(language)];
+    // The ASCII words say which language a file is in, but a long list of one language's names
+    // says little more of the few that hold a letter beyond ASCII than a short one: an English
+    // list of a thousand persons is no surer of its one "Prutić" than one of four. They weigh as
+    // at most kAsciiWordsForEachWord words for each word beyond ASCII, so that a file's length
+    // never turns a lean into certainty.
+    const qsizetype asciiWordsWeighed = kAsciiWordsForEachWord * std::max<qsizetype>(weight.words, 1);
+    if (contextWords > asciiWordsWeighed)
+        weight.asciiLogLikelihood *= double(asciiWordsWeighed) / double(contextWords);
     weight.language = qsizetype(weighed.at(language) - m_languages.data());
     return weight;
 }

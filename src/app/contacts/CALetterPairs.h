@@ -55,7 +55,8 @@ public:
         // 8-bit encoding, so their likelihood is left out.
         double logLikelihood = 0;
         // The same of the words of ASCII letters only, in that language: alike in every reading,
-        // but not in every language a reading's code page can write.
+        // but not in every language a reading's code page can write. More than four of them for
+        // each word beyond ASCII weigh as four: a longer file is no surer of its few other words.
         double asciiLogLikelihood = 0;
         qsizetype language = -1;
         qsizetype words = 0;

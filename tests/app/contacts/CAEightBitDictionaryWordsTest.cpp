@@ -419,8 +419,9 @@ TEST(CAEightBitDictionaryWords, AFileReadsAsItsPersonsRepeatedOrRecombined)
 }
 
 // Files of one name beyond ASCII (a word of the language's dictionary, in mixed case and in
-// capitals, in each of its code pages), alone and among persons of English words: each reads
-// right, or its note names the reading that is right, under the C locale, English and its own.
+// capitals, in each of its code pages), alone and among four or a hundred persons of English
+// words: each reads right, or its note names the reading that is right, under the C locale,
+// English and its own.
 TEST(CAEightBitDictionaryWords, OneNameFilesReadRightOrNameTheRightReading)
 {
     using namespace dictionarywords;
@@ -459,17 +460,22 @@ TEST(CAEightBitDictionaryWords, OneNameFilesReadRightOrNameTheRightReading)
                 const QString name = inCapitals ? capitals(word, language) : word.front().toUpper() + word.mid(1);
                 if (!writes(name))
                     continue;
-                QString text;
-                if (amongAscii) {
-                    for (int person = 0; person < 4; ++person)
-                        text += u"%1,%2,%3 %4,%5\n"_s.arg(englishWord(), person == 2 ? name : englishWord(), englishWord())
-                                    .arg(person + 1)
-                                    .arg(englishWord());
-                } else {
-                    text = u"%1,%2,%3,%4\n"_s.arg(name, u""_s, u""_s, u""_s);
+                // Among English persons, four of them and a hundred: a longer list is no surer
+                // of its one name.
+                for (const int persons : amongAscii ? QList<int> {4, 100} : QList<int> {1}) {
+                    QString text;
+                    if (amongAscii) {
+                        for (int person = 0; person < persons; ++person)
+                            text += u"%1,%2,%3 %4,%5\n"_s
+                                        .arg(englishWord(), person == persons / 2 ? name : englishWord(), englishWord())
+                                        .arg(person + 1)
+                                        .arg(englishWord());
+                    } else {
+                        text = u"%1,%2,%3,%4\n"_s.arg(name, u""_s, u""_s, u""_s);
+                    }
+                    files.push_back({code(language), codePage, text,
+                                     "First Name,Last Name,Street,City\n" + encoder.encode(text), language.western});
                 }
-                files.push_back({code(language), codePage,
-                                 text, "First Name,Last Name,Street,City\n" + encoder.encode(text), language.western});
                 ++made;
             }
         }
