@@ -29,6 +29,10 @@ constexpr char16_t kClosingQuotes[] = {0x00AB, 0x00BB, 0x2018, 0x2019, 0x201C, 0
 constexpr char16_t kAfterAWord[] = {0x00AA, 0x00AE, 0x00B0, 0x00B4, 0x00BA, 0x2026, 0x2122};
 constexpr char16_t kInvertedMarks[] = {0x00A1, 0x00BF};
 constexpr char16_t kMiddleDot = 0x00B7;
+// Signs that join a word to the next one where it starts with a capital: "Baden–Baden",
+// "Smith—Jones", "O‘Neill", "4·Haus B". A misread letter in a word has a small letter after it
+// ("Bego–a", "No‘lle", "Tom·s").
+constexpr char16_t kBeforeACapital[] = {0x00B7, 0x2013, 0x2014, 0x2018};
 // A small letter that stands before a capital in words written in capitals.
 constexpr char16_t kSharpS = 0x00DF;
 constexpr char16_t kFinalSigma = 0x03C2;
@@ -106,6 +110,8 @@ struct LineQuotes
 bool touchesAsTextsDo(QStringView text, qsizetype i, const CATextEncodings::SignRun &run, const LineQuotes &line)
 {
     const char16_t c = text.at(i).unicode();
+    if (run.end - run.start == 1 && run.letterAfter && text.at(run.end).isUpper() && among(c, kBeforeACapital))
+        return true;
     if (run.letterBefore && run.letterAfter) {
         // The middle dot stands inside a word only in the Catalan "l·l" (a Mac "á" read as
         // Western is one: "Tom·s").

@@ -165,6 +165,8 @@ TEST(CAEightBitReadingTable, ReportedFilesReadRightOrNameTheRightReading)
         {"windows-1257", estonians + u"Žanna,Kask,Jõe 4,Tartu\n"_s, {u"C"_s, u"et"_s}, false},
         {"windows-1257", english + u"Ilze,Ābele,Brivibas 1,Riga\n"_s, {u"C"_s, u"lv"_s}, false},
         {"ISO-8859-5", u"УЛИТКА,,,\n"_s, {u"C"_s, u"ru"_s}, true},
+        {"windows-1252", u"Ann,Smith—Jones,Straße 4·Haus B,Baden–Baden\nSeán,O‘Neill,1 Main St,Cork\n"_s,
+         {u"C"_s, u"de"_s, u"pl"_s}, true},
     };
     for (const auto &c : cases) {
         QStringEncoder encoder(c.codePage);

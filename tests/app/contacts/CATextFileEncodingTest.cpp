@@ -337,6 +337,9 @@ TEST(CATextEncodingsLook, WesternTextLooksWestern)
         {u"\u2013iauliai"_s, false, CATextEncodings::kMacRoman},
         {u"\u201eubica"_s, false, CATextEncodings::kISOLatin7},
         {u"Bego\u2013a, No\u2018lle"_s, false},
+        {u"Tom\u00b7s"_s, false, CATextEncodings::kWindowsLatin2},
+        // Dashes, a quote and the middle dot join a word to one that starts with a capital.
+        {u"Baden\u2013Baden, Smith\u2014Jones, O\u2018Neill, Stra\u00dfe 4\u00b7Haus B"_s, true},
         {u"INICIALIZOVAN\u203a"_s, false, CATextEncodings::kMacRoman},
         {u"\u00b8\u00b7\u00bc\u00b0\u00bc\u00b0"_s, false},
         {u"PLAKATS\u20acULE"_s, false},
