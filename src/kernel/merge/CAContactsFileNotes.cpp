@@ -51,17 +51,32 @@ QString readingKeyOf(const PWPerson &person)
 
 void CAContactsFileNotes::keep(Persons persons, const QString &path, const Notes &notes)
 {
-    if (notes.empty() || persons.empty())
+    if (persons.empty())
         return;
-    auto reading = std::make_shared<FileReading>();
-    for (const CADocument::PersonsNote &note : notes)
-        reading->notes.push_back({note.kind, path + u'\n' + note.key, note.line});
+    // A later reading of the persons says what holds of them now: one without notes (the file
+    // mended and read again) forgets what an earlier one said.
+    std::shared_ptr<FileReading> reading;
+    if (!notes.empty()) {
+        reading = std::make_shared<FileReading>();
+        for (const CADocument::PersonsNote &note : notes)
+            reading->notes.push_back({note.kind, path + u'\n' + note.key, note.line});
+    }
     KeptReadings &readings = kept();
     const QMutexLocker lock(&readings.mutex);
-    for (const std::shared_ptr<PWPerson> &person : persons)
-        if (const QString key = person ? readingKeyOf(*person) : QString(); !key.isEmpty())
+    bool changed = false;
+    for (const std::shared_ptr<PWPerson> &person : persons) {
+        const QString key = person ? readingKeyOf(*person) : QString();
+        if (key.isEmpty())
+            continue;
+        if (reading) {
             readings.byPerson.insert(key, reading);
-    ++readings.generation;
+            changed = true;
+        } else {
+            changed = readings.byPerson.remove(key) > 0 || changed;
+        }
+    }
+    if (changed)
+        ++readings.generation;
 }
 
 CAContactsFileNotes::Notes CAContactsFileNotes::notesFor(Persons persons)

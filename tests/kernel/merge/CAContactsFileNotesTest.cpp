@@ -63,10 +63,16 @@ TEST(ContactsFileNotesTest, TheJobSaysWhatTheReadingOfItsPersonsFileSaid)
         {"other persons", printtest::Test::persons(3), {}},
         {"a person renamed since", cardCopies({first.persons[2]}, u"Adlerova"_s), {}},
         {"the design's recipient", std::nullopt, {&second}},
+        // The first file mended and read again: what it says now holds, for its persons and
+        // copies of their cards alike.
+        {"persons of a file read again without a word", Persons {first.persons[0], second.persons[1]}, {&second}},
+        {"copies of cards of a file read again", cardCopies({first.persons[1]}), {}},
     };
     design->setCurrentPerson(second.persons[0].get(), true, true, true);
     for (const auto &job : jobs) {
         SCOPED_TRACE(job.name);
+        if (std::string_view(job.name).starts_with("persons of a file read again"))
+            CAContactsFileNotes::keep({first.persons.data(), first.persons.size()}, u"/lists/Adler.csv"_s, {});
         const CALabelPrintingView view(CAPrintingView::DocumentList {design}, job.persons, design->printSettings(),
                                        CATemplateFormat::initFromDocument(*design->ftDocument()), true);
         const PWJobReport report;
