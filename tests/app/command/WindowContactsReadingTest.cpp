@@ -5,6 +5,7 @@
 // file source, its import dialog, Add, OK) and a print the command line started with the sheet.
 // Once the dialog asked which of several readings to take, the encoding is the user's and the
 // print says no more of it; every problem of the lines is named at each print.
+#include "../../kernel/merge/PrintingTestSupport.h"
 #include "../shell/ShellTestSupport.h"
 
 #include "app/command/CAContactsFileRead.h"
@@ -17,9 +18,6 @@
 #include "app/contacts/CATextImportDialog.h"
 #include "app/printsheet/CAPrintViewController.h"
 #include "app/shell/CAPrintCommands.h"
-#include "kernel/address/CAddressFormat.h"
-#include "kernel/address/CAddressFormatController.h"
-#include "kernel/address/CFTAAddressPanel.h"
 #include "kernel/printing/CAEnvironmentLayout.h"
 #include "kernel/printing/CATemplateFormat.h"
 
@@ -106,15 +104,7 @@ public:
     // A label design whose recipient's address prints names and addresses, open in its window.
     CAMainWindowController *openNamesDesign()
     {
-        CADocument document;
-        document.setLayoutArangeComponents(*defaultLayout(dtLabel), false);
-        const std::unique_ptr<CAddressFormat> format =
-            CAddressFormatController::sharedAddressFormatController().formatWithTemplate(
-                u"Name+Company"_s, u"us"_s, true, CAddressFormatController::kBarcodeBelow);
-        auto panel = std::make_unique<CFTAAddressPanel>(true, format.get(), nullptr, false);
-        panel->SetOrigin(8.0, 6.0);
-        document.ftDocument()->AddObject(panel.release(), 0, false);
-        if (!document.writeToFile(path(u"names.pwdc"_s)))
+        if (!printtest::newLabelDesign(*defaultLayout(dtLabel))->writeToFile(path(u"names.pwdc"_s)))
             return nullptr;
         const std::shared_ptr<CAOpenDocument> record = manager().openDocument(path(u"names.pwdc"_s));
         return record ? qobject_cast<CAMainWindowController *>(record->window.data()) : nullptr;

@@ -273,33 +273,12 @@ protected:
         return ::testing::AssertionFailure() << "shows \"" << now.toStdString() << "\" for \""
                                              << expected.toStdString() << '"';
     }
-    // The characters a save holds for each text of the category, in the order of the file: beside
-    // the capitals, or as its text.
+    // The characters a save holds for each text of the category, in the order of the file.
     static QStringList savedTexts(const QByteArray &saved, textCategory category)
     {
-        QStringList found;
-        std::function<void(const PWPlist &)> walk = [&](const PWPlist &value) {
-            if (value.isArray()) {
-                for (const PWPlist &item : value.toArray())
-                    walk(item);
-                return;
-            }
-            if (!value.isDictionary())
-                return;
-            if (value.value(u"Text Category"_s).toString() == QString::number(int(category))) {
-                const PWPlist typed = value.value(u"Typed Text"_s);
-                CDDArchive archive(false);
-                archive.Attach(value);
-                CDDText stored;
-                archiveGetText(archive, u"Text Storage 2"_s, stored);
-                found << (typed.isString() ? typed.toString() : stored.getString());
-                return;
-            }
-            for (const PWPlist::Dictionary::Entry &entry : value.toDictionary())
-                walk(entry.second);
-        };
-        walk(PWPlist::parse(saved).value_or(PWPlist()));
-        return found;
+        return shelltest::savedTexts(saved, [category](const PWPlist &text) {
+            return text.value(u"Text Category"_s).toString() == QString::number(int(category));
+        });
     }
     // The characters a save holds for the typed text (the first text of its category).
     QString savedLetters(const QByteArray &saved) const

@@ -28,32 +28,10 @@ class CATypingInPlaceTest : public paneswindow::Test
 protected:
     PWUndoManager &undo() { return *canvas->document()->undoManager(); }
 
-    // Every text a save holds, in the order of the file: the characters as typed where a text
-    // shows capitals, else its text.
+    // Every text a save holds, in the order of the file.
     static QStringList savedTexts(const QByteArray &saved)
     {
-        QStringList found;
-        std::function<void(const PWPlist &)> walk = [&](const PWPlist &value) {
-            if (value.isArray()) {
-                for (const PWPlist &item : value.toArray())
-                    walk(item);
-                return;
-            }
-            if (!value.isDictionary())
-                return;
-            if (!value.value(u"Text Storage 2"_s).isNull()) {
-                const PWPlist typed = value.value(u"Typed Text"_s);
-                CDDArchive archive(false);
-                archive.Attach(value);
-                CDDText stored;
-                archiveGetText(archive, u"Text Storage 2"_s, stored);
-                found << (typed.isString() ? typed.toString() : stored.getString());
-            }
-            for (const PWPlist::Dictionary::Entry &entry : value.toDictionary())
-                walk(entry.second);
-        };
-        walk(PWPlist::parse(saved).value_or(PWPlist()));
-        return found;
+        return shelltest::savedTexts(saved, [](const PWPlist &text) { return !text.value(u"Text Storage 2"_s).isNull(); });
     }
     // Whether a save holds the text; a field of a panel may have its panel's delimiter after it, as it
     // shows it.

@@ -8,11 +8,15 @@
 #include "app/shell/CAMainMenu.h"
 #include "app/shell/CAMainWindowController.h"
 #include "app/shell/CAOpenDocument.h"
+#include "kernel/base/CDDArchive.h"
 #include "kernel/document/CFTADocument.h"
 #include "kernel/drawing/CFTBoxField.h"
+#include "kernel/render/CDDArchiveText.h"
+#include "kernel/render/CDDText.h"
 #include "kernel/text/CFTAText.h"
 #include "kernel/base/CAEnvironment.h"
 #include "platform/PWPerson.h"
+#include "platform/PWPlist.h"
 #include "platform/PWUserDefaults.h"
 
 #include "TestSupport.h"
@@ -25,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -228,6 +233,34 @@ inline QString savedDifference(const QByteArray &actual, const QByteArray &expec
             return u"line %1: "_s.arg(i + 1) + QString::fromUtf8(a.value(i).trimmed().left(160)) + u" instead of "_s
                    + QString::fromUtf8(b.value(i).trimmed().left(160));
     return QString();
+}
+
+// The characters a save holds for each text that `takes` (a text's dictionary in the file), in the
+// order of the file: those typed beside the capitals a text shows, else its text.
+inline QStringList savedTexts(const QByteArray &saved, const std::function<bool(const PWPlist &)> &takes)
+{
+    QStringList found;
+    std::function<void(const PWPlist &)> walk = [&](const PWPlist &value) {
+        if (value.isArray()) {
+            for (const PWPlist &item : value.toArray())
+                walk(item);
+            return;
+        }
+        if (!value.isDictionary())
+            return;
+        if (takes(value)) {
+            const PWPlist typed = value.value(u"Typed Text"_s);
+            CDDArchive archive(false);
+            archive.Attach(value);
+            CDDText stored;
+            archiveGetText(archive, u"Text Storage 2"_s, stored);
+            found << (typed.isString() ? typed.toString() : stored.getString());
+        }
+        for (const PWPlist::Dictionary::Entry &entry : value.toDictionary())
+            walk(entry.second);
+    };
+    walk(PWPlist::parse(saved).value_or(PWPlist()));
+    return found;
 }
 
 } // namespace shelltest
