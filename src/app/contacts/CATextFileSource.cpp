@@ -154,11 +154,10 @@ std::optional<CAPersonList> CATextFileSource::readTextFile(const QString &path, 
             if (columnsRead) {
                 columnsRead->unread = unplaced;
                 columnsRead->placed = registry.keys();
-                columnsRead->notes = text.notes();
-                columnsRead->encoding = text.encoding();
-                if (const std::optional<CATextEncodings::EightBitReading> reading = text.eightBitReading();
-                    reading && !text.decidedByLetters())
-                    columnsRead->otherReadings = reading->alternatives;
+                const CATextReadingNotes reading = CATextReadingNotes::ofText(text);
+                columnsRead->notes = reading.notes;
+                columnsRead->encoding = reading.encoding;
+                columnsRead->otherReadings = reading.otherReadings;
                 return true;
             }
             for (const QString &column : std::as_const(unplaced))
@@ -174,17 +173,15 @@ std::optional<CAPersonList> CATextFileSource::readTextFile(const QString &path, 
         columnsRead->notes.append(codeNotes);
     if (refusedNameless || cancelled)
         return std::nullopt;
-    if (columnsRead) {
-        // Said as every problem is, of the file by its name.
-        for (QString &note : columnsRead->notes) {
-            read.removeOne(note);
-            note = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), note);
-        }
-    }
-    if (problems) {
-        for (const QString &problem : std::as_const(read))
-            problems->append(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), problem));
-    }
+    // Said as every problem is, of the file by its name: the notes apart, the rest problems.
+    CATextReadingNotes said;
+    if (columnsRead)
+        said.notes = std::move(columnsRead->notes);
+    said.takeSaid(QFileInfo(path).fileName(), read, {});
+    if (columnsRead)
+        columnsRead->notes = std::move(said.notes);
+    if (problems)
+        problems->append(said.problems);
     return persons;
 }
 
