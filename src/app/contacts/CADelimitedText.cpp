@@ -205,6 +205,7 @@ QString alternativesNote(const CATextEncodings::EightBitReading &reading)
 {
     using By = CATextEncodings::EightBitReading::By;
     const QString why = reading.decidedBy == By::Locale ? QStringLiteral("the encoding of the locale's language")
+        : reading.decidedBy == By::Language ? QStringLiteral("the encoding of the language its words are likeliest in")
         : reading.decidedBy == By::Western ? QStringLiteral("as Western text is read unless its letters rule that out")
                                            : QStringLiteral("whose words are the likeliest");
     QStringList others;

@@ -379,5 +379,7 @@ std::optional<CALetterPairs::Weight> CALetterPairs::weigh(QStringView text, cons
     if (contextWords > asciiWordsWeighed)
         weight.asciiLogLikelihood *= double(asciiWordsWeighed) / double(contextWords);
     weight.language = qsizetype(weighed.at(language) - m_languages.data());
+    const auto wordsLanguage = std::max_element(totals.cbegin(), totals.cend());
+    weight.wordsLanguage = qsizetype(weighed.at(wordsLanguage - totals.cbegin()) - m_languages.data());
     return weight;
 }

@@ -59,6 +59,9 @@ public:
         // each word beyond ASCII weigh as four: a longer file is no surer of its few other words.
         double asciiLogLikelihood = 0;
         qsizetype language = -1;
+        // The language the words beyond ASCII alone are likeliest in: a Polish "Prutię" among
+        // English persons.
+        qsizetype wordsLanguage = -1;
         qsizetype words = 0;
     };
     // Nothing without a language. Words are runs of ASCII letters and characters beyond ASCII;

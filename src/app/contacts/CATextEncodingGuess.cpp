@@ -47,6 +47,8 @@ struct Reading
     bool marked = true;
     double logLikelihood = -std::numeric_limits<double>::infinity();
     bool spellsWords = false;
+    // The language of the pairs table its words beyond ASCII are likeliest in, if weighed.
+    qsizetype language = -1;
     // The encodings weighed later that read what is weighed alike.
     QList<quint32> alike;
 
@@ -83,6 +85,7 @@ Reading weighReading(const QByteArray &sample, const QByteArray &weighed, quint3
         // another ("Plantesort, Klanglųs" is no Lithuanian). One word beyond ASCII alone does not
         // outweigh them.
         reading.logLikelihood = weight ? weight->logLikelihood + weight->asciiLogLikelihood : 0.0;
+        reading.language = weight ? weight->wordsLanguage : -1;
     }
     return reading;
 }
@@ -314,14 +317,19 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
                    && (reading.weight.mild < same->weight.mild
                        || (reading.weight.mild == same->weight.mild && reading.logLikelihood > same->logLikelihood))) {
             reading.alike = same->alike + QList<quint32> {same->encoding};
-            reading.logLikelihood = std::max(reading.logLikelihood, same->logLikelihood);
+            if (same->logLikelihood > reading.logLikelihood) {
+                reading.logLikelihood = same->logLikelihood;
+                reading.language = same->language;
+            }
             *same = std::move(reading);
         } else {
             // The same letters are as likely as the likeliest of the code pages that read them
             // so: a Slovak "Osirený" in Windows Latin 1 is the Slovak word.
             same->alike.append(encoding);
-            if (!reading.marked && !same->marked)
-                same->logLikelihood = std::max(same->logLikelihood, reading.logLikelihood);
+            if (!reading.marked && !same->marked && reading.logLikelihood > same->logLikelihood) {
+                same->logLikelihood = reading.logLikelihood;
+                same->language = reading.language;
+            }
         }
     }
     const auto besideWestern = [&](const Reading &reading) {
@@ -339,8 +347,8 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
     EightBitReading result;
     // The Western reading unless it is plainly wrong: its words far less likely than another's.
     const Reading &westernReading = readings.front();
-    const bool westernStands =
-        westernReading.spellsWords && westernReading.logLikelihood >= likeliestWords - CATextEncodings::kFarLikelier;
+    const bool westernStands = westernReading.spellsWords
+        && westernReading.logLikelihood >= likeliestWords - CATextEncodings::kWesternPlainlyWrong;
     const Reading *taken = westernStands
         ? &westernReading
         : likeliest([&](const Reading &reading) { return reading.logLikelihood >= likeliestWords; });
@@ -368,20 +376,34 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
         const QString letters = CALetterPairs::shared().letters(language);
         return std::any_of(letters.cbegin(), letters.cend(), [](QChar c) { return c.unicode() >= 0x80; });
     };
-    if (own && writesBeyondAscii(*own)) {
+    // The reading a language prefers to the one taken, if any.
+    const auto preferredIn = [&](qsizetype own) -> const Reading * {
         const bool takenWestern = westernEncodings().contains(taken->encoding);
-        const std::optional<quint32> takenWriting = taken->writing(*own);
-        const auto takes = [&](const Reading &reading) {
-            const std::optional<quint32> writing = reading.writing(*own);
+        const std::optional<quint32> takenWriting = taken->writing(own);
+        return likeliest([&](const Reading &reading) {
+            const std::optional<quint32> writing = reading.writing(own);
             if (&reading == taken || !asLikely(reading) || !writing
                 || (takenWestern && westernEncodings().contains(*writing))
-                || !differsInLettersOf(reading.text, taken->text, *own))
+                || !differsInLettersOf(reading.text, taken->text, own))
                 return false;
-            return !takenWriting || !differsInLettersOf(taken->text, reading.text, *own)
+            return !takenWriting || !differsInLettersOf(taken->text, reading.text, own)
                 || (languagesWrittenIn(*writing) != languagesWrittenIn(*takenWriting)
                     && weighedEncodings().indexOf(*writing) < weighedEncodings().indexOf(*takenWriting));
-        };
-        if (const Reading *preferred = likeliest(takes)) {
+        });
+    };
+    // A tie of readings other than the Western one is first broken as the language of the words
+    // taken would break it: "Prutię", Polish-looking in the Baltic page, is about as likely as
+    // "Prutić", but a Polish file is Central European.
+    if (!westernStands && taken->language >= 0 && writesBeyondAscii(taken->language)) {
+        const qsizetype wordsLanguage = taken->language;
+        if (const Reading *preferred = preferredIn(wordsLanguage)) {
+            taken = preferred;
+            result.encoding = *preferred->writing(wordsLanguage);
+            result.decidedBy = EightBitReading::By::Language;
+        }
+    }
+    if (own && writesBeyondAscii(*own)) {
+        if (const Reading *preferred = preferredIn(*own)) {
             taken = preferred;
             result.encoding = *preferred->writing(*own);
             result.decidedBy = EightBitReading::By::Locale;

@@ -144,6 +144,7 @@ public:
             Letters,   // the one reading whose letters spell words
             Western,   // several spell words; Western text is read so unless its letters rule that out
             Locale,    // several spell words; the locale's language writes the letters of this one
+            Language,  // several spell words about as well; the language of the words writes this one's letters
             Likeliest, // the Western reading is plainly wrong; of the others, the likeliest words
         };
         quint32 encoding = 0;
@@ -170,8 +171,11 @@ public:
     //   "3° piano", "2º A"), or an ordinal sign after "N" ("Nº 4"), weighs for no reading: it is
     //   left out of what follows.
     // - The Western reading is taken unless it is plainly wrong: marked, more mild marks than
-    //   another unmarked reading, or words far less likely than another's. Else the likeliest of
-    //   the unmarked readings with the fewest mild marks.
+    //   another unmarked reading, or words less likely than another's by kWesternPlainlyWrong.
+    //   Else the likeliest of the unmarked readings with the fewest mild marks.
+    // - Where the Western reading is not taken, the readings about as likely as the one taken
+    //   (kAsLikely) are a tie that the language its words are likeliest in breaks, as a locale's
+    //   language would (below).
     // - The readings about as likely as that one or likelier (kAsLikely) are a tie the locale's
     //   language may break: toward the likeliest in a code page that writes it and whose letters
     //   that differ are all the language's, where the reading taken is in no code page that writes
@@ -192,6 +196,11 @@ public:
     // How much likelier (a natural logarithm) one reading's words must be than another's for the
     // other to be plainly wrong: some 3,000 times.
     static constexpr double kFarLikelier = 8.0;
+    // How much likelier another reading's words must be for the Western one to be plainly wrong:
+    // some 650 times. Western files are the most common, but not so much more common that one
+    // name in a letter that spells a Croatian or Latvian word far better ("Prutić", "Sakasīt")
+    // is read as a Danish or French one.
+    static constexpr double kWesternPlainlyWrong = 6.5;
     // Within how much two readings' words are about as likely: a tie the locale may break, and a
     // reading the note names beside the one taken.
     static constexpr double kAsLikely = 3.0;

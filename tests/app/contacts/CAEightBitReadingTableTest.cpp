@@ -164,6 +164,10 @@ TEST(CAEightBitReadingTable, ReportedFilesReadRightOrNameTheRightReading)
         {"windows-1257", (estonians + u"Jüri,Šmidt,Rüütli 4,Tallinn\n"_s).repeated(20), {u"C"_s, u"et"_s}, false},
         {"windows-1257", estonians + u"Žanna,Kask,Jõe 4,Tartu\n"_s, {u"C"_s, u"et"_s}, false},
         {"windows-1257", english + u"Ilze,Ābele,Brivibas 1,Riga\n"_s, {u"C"_s, u"lv"_s}, false},
+        // One Croatian name among English persons: Danish "Prutiæ" spells far worse, and the Baltic
+        // page's "Prutię" no better.
+        {"ISO-8859-2", english + u"Ivan,Prutić,Ilica 3,Zagreb\n"_s, {u"C"_s, u"en"_s, u"hr"_s}, true},
+        {"windows-1250", english + u"Ivan,Prutić,Ilica 3,Zagreb\n"_s, {u"C"_s, u"en"_s, u"pl"_s}, true},
         {"ISO-8859-5", u"УЛИТКА,,,\n"_s, {u"C"_s, u"ru"_s}, true},
         {"windows-1252", u"Ann,Smith—Jones,Straße 4·Haus B,Baden–Baden\nSeán,O‘Neill,1 Main St,Cork\n"_s,
          {u"C"_s, u"de"_s, u"pl"_s}, true},

@@ -259,14 +259,14 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       {u"The file is not UTF-8 text; it was read as Central European (Windows Latin 2), the encoding of the locale's language, but its letters read as words in Baltic (Windows) or Turkish (Windows Latin 5) as well: \"Nadoknašen\" with --encoding windows-1257 or \"Nadoknağen\" with --encoding windows-1254."_s},
                       u"hr"_s},
-        // Polish writes both "ę" and "ć", the Baltic and the Latin 2 reading of the byte: under its
-        // locale the tie goes to Central European, the first code page that writes it.
+        // Polish writes both "ę" and "ć", the Baltic and the Latin 2 reading of the byte: the tie
+        // goes to Central European, the first code page that writes the language of the words.
         EncodingCase {"APolishWordBothReadingsSpellUnderThePolishLocale",
                       "A,B,C,D\n" + encoded("ISO-8859-2", u"ROZBIERALNY,KROWINA,PSYCHOAKTYWNIE 142,GARDZIĆ\n"_s),
                       CATextEncodings::kWindowsLatin2,
                       {{u"A"_s, u"B"_s, u"C"_s, u"D"_s}, {u"ROZBIERALNY"_s, u"KROWINA"_s, u"PSYCHOAKTYWNIE 142"_s, u"GARDZIĆ"_s}},
                       {},
-                      {u"The file is not UTF-8 text; it was read as Central European (Windows Latin 2), the encoding of the locale's language, but its letters read as words in Baltic (Windows) as well: \"GARDZIĘ\" with --encoding windows-1257."_s},
+                      {u"The file is not UTF-8 text; it was read as Central European (Windows Latin 2), the encoding of the language its words are likeliest in, but its letters read as words in Baltic (Windows) as well: \"GARDZIĘ\" with --encoding windows-1257."_s},
                       u"pl"_s},
         // Two code pages of one kind that both write Slovak ("ž" and "ľ" at one byte): its locale
         // leaves the tie to the letters.
