@@ -24,8 +24,8 @@ public:
     using Persons = std::span<const std::shared_ptr<PWPerson>>;
 
     // The notes of one reading of the file at path, for the persons it gave, in place of what an
-    // earlier reading said of them; a reading without notes forgets that. The keys are made the file's own, so that a job of persons of two
-    // files names each file's lines.
+    // earlier reading said of them; a reading without notes forgets that. The keys are made the
+    // file's own, so that a job of persons of two files names each file's lines.
     static void keep(Persons persons, const QString &path, const Notes &notes);
     // The notes of every file that gave one of the persons, each file's once, the files in the
     // order of their first person; empty at once while no file was kept.
