@@ -30,11 +30,11 @@ bool isSign(QChar c)
 }
 
 // The Western encodings, Windows Latin 1 first: the one a guess takes unless another's letters
-// make the words.
+// make the words. Code page 850 comes last: a spreadsheet's DOS export, rarer than the others.
 const QList<quint32> &westernEncodings()
 {
     static const QList<quint32> encodings = {CATextEncodings::kWindowsLatin1, CATextEncodings::kISOLatin9,
-                                             CATextEncodings::kMacRoman};
+                                             CATextEncodings::kMacRoman, CATextEncodings::kDOSLatin1};
     return encodings;
 }
 
@@ -52,15 +52,20 @@ struct Reading
     // The encodings weighed later that read what is weighed alike.
     QList<quint32> alike;
 
-    // The first of the encodings that read so whose code page writes the language, if any.
+    // Of the encodings that read so, the first in the weighed order whose code page writes the
+    // language, if any.
     std::optional<quint32> writing(qsizetype language) const
     {
+        std::optional<quint32> first;
         for (const quint32 other : QList<quint32> {encoding} + alike) {
-            if (CATextEncodings::languagesWrittenIn(other).contains(language))
-                return other;
+            if (CATextEncodings::languagesWrittenIn(other).contains(language)
+                && (!first || weighedOrder(other) < weighedOrder(*first)))
+                first = other;
         }
-        return std::nullopt;
+        return first;
     }
+
+    static qsizetype weighedOrder(quint32 encoding) { return CATextEncodings::weighedEncodings().indexOf(encoding); }
 };
 
 // A reading of the sample, its marks weighed on all of it and its words on what is weighed (the
@@ -111,6 +116,20 @@ double markSpellers(std::vector<Reading> &readings, const std::function<bool(con
     return likeliest;
 }
 
+// How much likelier the reading taken must be for another to go unnamed beside it: far likelier,
+// and for the DOS page beside Windows Latin 1 or ISO Latin 9 some 400,000 times. The DOS page writes
+// the same languages with the same letters at other bytes, and in words of capitals the two swap
+// letters each of those languages writes (Ó and Ë, Ò and Ê, Ô and È, Í and Ö), which letter pairs
+// measured on running text tell apart less surely: a Dutch DOS "SPECIFICATIËN" reads in Windows
+// Latin 1 as a Spanish-looking "SPECIFICATIÓN".
+double namingBound(const Reading &taken, const Reading &other)
+{
+    constexpr double kFarLikelierThanTheDosPage = 13.0;
+    const bool windowsLatin = taken.encoding == CATextEncodings::kWindowsLatin1 || taken.encoding == CATextEncodings::kISOLatin9;
+    return windowsLatin && other.encoding == CATextEncodings::kDOSLatin1 ? kFarLikelierThanTheDosPage
+                                                                          : CATextEncodings::kFarLikelier;
+}
+
 // The language of the pairs table a locale's language code names, if any.
 std::optional<qsizetype> pairsLanguage(const QString &language)
 {
@@ -136,12 +155,18 @@ bool differsInLettersOf(const QString &reading, const QString &other, qsizetype 
     return differs;
 }
 
-// Whether two readings spell some letter otherwise, not only a sign that weighs for neither.
-bool differsInLetters(const QString &reading, const QString &other)
+// Whether two readings spell some word otherwise: a letter, or a sign against a letter ("€uro"
+// and "¤uro"), not only a sign standing apart that weighs for neither.
+bool differsInWords(const QString &reading, const QString &other)
 {
+    const auto touchesALetter = [](const QString &text, qsizetype i) {
+        return (i > 0 && CATextEncodings::isWordLetter(text.at(i - 1)))
+            || (i + 1 < text.size() && CATextEncodings::isWordLetter(text.at(i + 1)));
+    };
     for (qsizetype i = 0; i < reading.size() && i < other.size(); ++i) {
         if (reading.at(i) != other.at(i)
-            && (CATextEncodings::isWordLetter(reading.at(i)) || CATextEncodings::isWordLetter(other.at(i))))
+            && (CATextEncodings::isWordLetter(reading.at(i)) || CATextEncodings::isWordLetter(other.at(i))
+                || touchesALetter(reading, i) || touchesALetter(other, i)))
             return true;
     }
     return false;
@@ -220,10 +245,11 @@ QByteArray withoutSignsApart(const QByteArray &sample, const QString &reading)
 
 const QList<quint32> &CATextEncodings::weighedEncodings()
 {
-    static const QList<quint32> encodings = {kWindowsLatin1, kISOLatin9,     kMacRoman,      kWindowsLatin2,
-                                             kISOLatin2,     kWindowsBaltic, kISOLatin7,     kWindowsCyrillic,
-                                             kKOI8R,         kKOI8U,         kISOCyrillic,   kMacCyrillic,
-                                             kWindowsGreek,  kISOGreek,      kWindowsLatin5, kISOLatin5};
+    static const QList<quint32> encodings = {kWindowsLatin1, kISOLatin9,     kMacRoman,      kDOSLatin1,
+                                             kWindowsLatin2, kISOLatin2,     kWindowsBaltic, kISOLatin7,
+                                             kWindowsCyrillic, kKOI8R,       kKOI8U,         kISOCyrillic,
+                                             kMacCyrillic,   kWindowsGreek,  kISOGreek,      kWindowsLatin5,
+                                             kISOLatin5};
     return encodings;
 }
 
@@ -315,7 +341,14 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
             readings.push_back(std::move(reading));
         } else if (same != readings.begin() && !reading.marked
                    && (reading.weight.mild < same->weight.mild
-                       || (reading.weight.mild == same->weight.mild && reading.logLikelihood > same->logLikelihood))) {
+                       || (reading.weight.mild == same->weight.mild
+                           && reading.logLikelihood > same->logLikelihood + CATextEncodings::kFarLikelier
+                           && !languagesWrittenIn(same->encoding).contains(reading.language)))) {
+            // A later page reads the same letters with fewer marks, or its languages spell them far
+            // better, in a language the earlier page does not write ("Čiurlionis" is Lithuanian, of
+            // the Baltic page, not of the Central European one that holds its letters too): it
+            // names them. Else the earlier page keeps the name (a Russian or Bulgarian file reads
+            // alike in KOI8-R and in KOI8-U, the Ukrainian page, and is KOI8-R).
             reading.alike = same->alike + QList<quint32> {same->encoding};
             if (same->logLikelihood > reading.logLikelihood) {
                 reading.logLikelihood = same->logLikelihood;
@@ -409,13 +442,14 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
             result.decidedBy = EightBitReading::By::Locale;
         }
     }
-    // Named beside it: every other reading that the marks leave standing and that spells a letter
-    // otherwise, unless the one taken is far likelier. A reading is never taken in silence over
-    // one about as good ("Kšln" beside "Köln", "Âbele" beside "Ābele").
+    // Named beside it: every other reading that the marks leave standing and that spells a word
+    // otherwise (a letter, or a sign against one), unless the one taken is far likelier. A reading
+    // is never taken in silence over one about as good ("Kšln" beside "Köln", "Âbele" beside
+    // "Ābele").
     for (const Reading &reading : readings) {
         if (&reading == taken || reading.marked || reading.weight.mild > taken->weight.mild
-            || !differsInLetters(reading.text, taken->text)
-            || taken->logLikelihood > reading.logLikelihood + CATextEncodings::kFarLikelier)
+            || !differsInWords(reading.text, taken->text)
+            || taken->logLikelihood > reading.logLikelihood + namingBound(*taken, reading))
             continue;
         result.alternatives.append(reading.encoding);
         result.alternativeWords.append(

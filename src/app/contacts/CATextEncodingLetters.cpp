@@ -29,6 +29,7 @@ constexpr char16_t kClosingQuotes[] = {0x00AB, 0x00BB, 0x2018, 0x2019, 0x201C, 0
 constexpr char16_t kAfterAWord[] = {0x00AA, 0x00AE, 0x00B0, 0x00B4, 0x00BA, 0x2026, 0x2122};
 constexpr char16_t kInvertedMarks[] = {0x00A1, 0x00BF};
 constexpr char16_t kMiddleDot = 0x00B7;
+constexpr char16_t kCurrencySign = 0x00A4;
 // Signs that join a word to the next one where it starts with a capital: "Baden–Baden",
 // "Smith—Jones", "O‘Neill", "4·Haus B". A misread letter in a word has a small letter after it
 // ("Bego–a", "No‘lle", "Tom·s").
@@ -149,6 +150,7 @@ std::optional<QChar::Script> CATextEncodings::script(quint32 encoding)
     case kISOLatin5:
     case kISOLatin9:
     case kMacRoman:
+    case kDOSLatin1:
     case kWindowsBaltic:
     case kISOLatin7:
         return QChar::Script_Latin;
@@ -272,6 +274,11 @@ CATextEncodings::LetterWeight CATextEncodings::weighLetters(QStringView text, qu
             if (*script == QChar::Script_Latin && c.isLower() && c.unicode() >= 0x80 && c.unicode() != kSharpS
                 && word.capitalsBefore >= 2)
                 ++weight.strong;
+            // Nor opens a word with two capitals, one beyond ASCII, and small letters after them
+            // ("LÚon" is a DOS "Léon" read as Western, "FÄtido" a Mac "Fétido" read as DOS).
+            else if (*script == QChar::Script_Latin && c.isLower() && word.capitalsBefore == 2
+                     && word.ascii + word.beyondAscii == 2 && word.beyondAscii > 0)
+                ++weight.strong;
             word.capitalsBefore = c.isUpper() ? word.capitalsBefore + 1 : 0;
             if (inWord && *script != QChar::Script_Latin && c.unicode() >= 0x80) {
                 // Neither script puts a capital after a small letter inside a word; Greek writes
@@ -333,8 +340,10 @@ CATextEncodings::LetterWeight CATextEncodings::weighLetters(QStringView text, qu
             continue;
         // A currency sign stands beside a number, hardly ever against a word, but a shop may
         // spell its name so ("€uro"); "£ukasz" is a Polish "Łukasz" read as Western. Inside a
-        // word it is a letter misread ("PLAKATS€ULE" is a Mac "PLAKATSÄULE").
-        if (c.category() == QChar::Symbol_Currency && run.end - run.start == 1
+        // word it is a letter misread ("PLAKATS€ULE" is a Mac "PLAKATSÄULE"), and so is the
+        // generic currency sign against one, which names no money: "¤uro" is ISO Latin 9's
+        // "€uro" read as Windows Latin 1.
+        if (c.category() == QChar::Symbol_Currency && c.unicode() != kCurrencySign && run.end - run.start == 1
             && !(run.letterBefore && run.letterAfter))
             ++token.mild;
         else

@@ -25,7 +25,7 @@ struct EncodingEntry
 // The default list of the import dialog first, then numbers other versions have stored.
 // The two Mac encodings of East Asia have no converter of their own here; their nearest
 // relatives read the characters they share with them.
-constexpr std::array<EncodingEntry, 29> kEncodings = {{
+constexpr std::array<EncodingEntry, 30> kEncodings = {{
     {10, nullptr, "Unicode (UTF-16)"},
     {4, "UTF-8", "Unicode (UTF-8)"},
     {30, "macintosh", "Western (Mac OS Roman)"},
@@ -55,6 +55,7 @@ constexpr std::array<EncodingEntry, 29> kEncodings = {{
     {CATextEncodings::kWindowsBaltic, "windows-1257", "Baltic (Windows)"},
     {CATextEncodings::kISOLatin7, "ISO-8859-13", "Baltic (ISO Latin 7)"},
     {CATextEncodings::kISOLatin4, "ISO-8859-4", "Baltic (ISO Latin 4)"},
+    {CATextEncodings::kDOSLatin1, "IBM850", "Western (DOS Latin 1)"},
 }};
 
 const EncodingEntry *entryFor(quint32 number)

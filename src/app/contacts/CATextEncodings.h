@@ -36,6 +36,7 @@ public:
     static constexpr quint32 kWindowsBaltic = 0x80000505u;
     static constexpr quint32 kISOLatin7 = 0x8000020Du; // Baltic
     static constexpr quint32 kISOLatin4 = 0x80000204u; // the older Baltic and Nordic page
+    static constexpr quint32 kDOSLatin1 = 0x80000410u; // code page 850: what spreadsheets write as DOS CSV
 
     // Whether the number names an encoding this system can decode.
     static bool isKnown(quint32 encoding);
@@ -124,7 +125,7 @@ public:
     static LetterWeight weighLetters(QStringView text, quint32 encoding);
 
     // The 8-bit encodings a guess weighs, in the order that ranks them where nothing else does:
-    // the Western ones (Windows Latin 1, ISO Latin 9, Mac OS Roman), Central European (Windows,
+    // the Western ones (Windows Latin 1, ISO Latin 9, Mac OS Roman, DOS Latin 1), Central European (Windows,
     // ISO), Baltic (Windows, ISO Latin 7), Cyrillic (Windows, KOI8-R, KOI8-U, ISO, Mac), Greek
     // (Windows, ISO) and Turkish (Windows, ISO). Of two that read a file alike, the first is named.
     static const QList<quint32> &weighedEncodings();

@@ -130,6 +130,11 @@ CATextImportDialog::CATextImportDialog(QWidget *parent)
         const QString title = encoding ? CATextEncodings::displayName(*encoding) : QString();
         m_ui->_encodingButton->addItem(title.isEmpty() ? u"-"_s : title);
     }
+    // Every 8-bit encoding a file's reading weighs can be chosen by hand too, whatever the stored
+    // list predates (a spreadsheet's DOS export in code page 850): offered after the list, which
+    // stays as stored.
+    for (const quint32 weighed : CATextEncodings::weighedEncodings())
+        offerEncoding(weighed);
     QHeaderView *header = m_ui->_tableView->horizontalHeader();
     header->setSectionResizeMode(NumberColumn, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(KeyColumn, QHeaderView::ResizeToContents);
@@ -171,30 +176,12 @@ void CATextImportDialog::prepare(CADelimitedText &text, const CATextImportOption
     const QSignalBlocker encodingBlocker(m_ui->_encodingButton);
     // The readings the letters of the text allow as well are offered, whatever the list holds.
     if (const std::optional<CATextEncodings::EightBitReading> reading = text.eightBitReading()) {
-        for (const quint32 other : reading->alternatives) {
-            const bool listed = std::any_of(m_encodingList.cbegin(), m_encodingList.cend(), [other](const QString &stored) {
-                return CATextEncodings::fromStoredText(stored) == other;
-            });
-            if (!listed) {
-                m_encodingList.append(QString::number(qint32(other)));
-                m_ui->_encodingButton->addItem(CATextEncodings::displayName(other));
-            }
-        }
+        for (const quint32 other : reading->alternatives)
+            offerEncoding(other);
     }
-    qsizetype encodingIndex = -1;
-    for (qsizetype index = 0; index < m_encodingList.size() && encodingIndex < 0; ++index) {
-        if (CATextEncodings::fromStoredText(m_encodingList.at(index)) == text.encoding())
-            encodingIndex = index;
-    }
-    if (encodingIndex < 0) {
-        const QString encoding = QString::number(qint32(text.encoding()));
-        // The reading found an encoding the configured list leaves out: it is offered too, so
-        // that the pop-up shows what the text is read in.
-        m_encodingList.append(encoding);
-        m_ui->_encodingButton->addItem(CATextEncodings::displayName(text.encoding()));
-        encodingIndex = m_encodingList.size() - 1;
-    }
-    m_ui->_encodingButton->setCurrentIndex(int(encodingIndex));
+    // The reading may have found an encoding the configured list leaves out: it is offered too,
+    // so that the pop-up shows what the text is read in.
+    m_ui->_encodingButton->setCurrentIndex(int(offerEncoding(text.encoding())));
 
     if (m_explanation.isEmpty())
         m_explanation = m_ui->explanationLabel->text();
@@ -283,6 +270,17 @@ void CATextImportDialog::step(int by)
     else if (by > 0 && m_currentRecord + 1 < m_text->recordsCount())
         ++m_currentRecord;
     updateControls();
+}
+
+qsizetype CATextImportDialog::offerEncoding(quint32 encoding)
+{
+    for (qsizetype index = 0; index < m_encodingList.size(); ++index) {
+        if (CATextEncodings::fromStoredText(m_encodingList.at(index)) == encoding)
+            return index;
+    }
+    m_encodingList.append(QString::number(qint32(encoding)));
+    m_ui->_encodingButton->addItem(CATextEncodings::displayName(encoding));
+    return m_encodingList.size() - 1;
 }
 
 void CATextImportDialog::changeEncoding(int index)

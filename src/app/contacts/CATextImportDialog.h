@@ -69,6 +69,8 @@ private:
     void step(int by);
     void changeEncoding(int index);
     void changeDelimiter(int index);
+    // Adds an item for the encoding unless the list has one; gives the item's index.
+    qsizetype offerEncoding(quint32 encoding);
     int keyIndexForColumn(int column) const;
 
     std::unique_ptr<Ui::TextFileImport> m_ui;

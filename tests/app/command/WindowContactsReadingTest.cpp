@@ -244,7 +244,7 @@ TEST_P(WindowContactsReadingTest, TheWindowsSayOfTheFileWhatTheBatchSays)
 INSTANTIATE_TEST_SUITE_P(
     WindowContactsReading, WindowContactsReadingTest,
     ::testing::Values(
-        // "CSV (MS-DOS)": code page 850, which no weighed encoding reads.
+        // "CSV (MS-DOS)": code page 850, a spreadsheet's DOS export.
         ReadingRow {"GermanMsDos",
                     "J\x81rgen,M\x81ller,Hauptstra\xE1"
                     "e 5,M\x81nchen\r\n"

@@ -46,19 +46,23 @@ protected:
     }
 
     // Acts in the editor sheet once it runs; records whether it ever did.
-    // Polls, since the double click itself runs events before the sheet opens; gives up after a
-    // while, so that a table that opens nothing leaves sheetOpened false.
+    // Polls, since the double click itself runs events before the sheet opens; gives up after
+    // fifty looks (counted, not timed: a loaded machine looks as often), so that a table that
+    // opens nothing leaves sheetOpened false and pollEnded true. The poll is the fixture's: it
+    // never outlives the case.
     void inEditorSheet(std::function<void(CAContactEditorSheet &)> act)
     {
-        auto *poll = new QTimer(qApp);
+        pollEnded = false;
+        auto *poll = new QTimer(&polls);
         auto tries = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, qApp, [this, act, poll, tries] {
+        QObject::connect(poll, &QTimer::timeout, &polls, [this, act, poll, tries] {
             auto *sheet = qobject_cast<CAContactEditorSheet *>(QApplication::activeModalWidget());
             if (!sheet && ++*tries < 50)
                 return;
             poll->stop();
             poll->deleteLater();
             sheetOpened = sheet != nullptr;
+            pollEnded = true;
             if (sheet)
                 act(*sheet);
         });
@@ -79,6 +83,8 @@ protected:
     }
 
     bool sheetOpened = false;
+    bool pollEnded = false;
+    QObject polls;
 };
 
 TEST_F(CAAddressWindowEditingTest, DoubleClickedSenderIsEditedStoredAndSentAgain)
@@ -220,7 +226,7 @@ TEST_F(CAAddressWindowEditingTest, SourcesReadFromElsewhereOpenNoEditor)
     ASSERT_EQ(window.currentModel()->rowCount(), 1);
     inEditorSheet([](CAContactEditorSheet &sheet) { press(sheet, QDialogButtonBox::Cancel); });
     doubleClickRow(window.currentTable(), 0);
-    QTest::qWait(600); // the poll gives up: no sheet came
+    ASSERT_TRUE(QTest::qWaitFor([this] { return pollEnded; }, pwtest::kEventWaitMs)) << "the poll gives up";
     EXPECT_FALSE(sheetOpened);
     EXPECT_FALSE(window.currentModel()->activateRow(0));
 }

@@ -43,7 +43,7 @@ struct Language
 
 const std::vector<Language> &languages()
 {
-    static const QStringList western = {u"windows-1252"_s, u"ISO-8859-15"_s, u"macintosh"_s};
+    static const QStringList western = {u"windows-1252"_s, u"ISO-8859-15"_s, u"macintosh"_s, u"IBM850"_s};
     static const QStringList central = {u"windows-1250"_s, u"ISO-8859-2"_s};
     static const QStringList baltic = {u"windows-1257"_s, u"ISO-8859-13"_s};
     static const std::vector<Language> all = {
@@ -153,10 +153,17 @@ struct File
 {
     QString language;
     QString codePage;
-    QString text;     // the persons, one line each, as written
-    QByteArray bytes; // a header row, then the persons in the code page
+    QString text;     // the persons, one line each, their fields joined by commas
+    QByteArray bytes; // a header row, then the persons in the code page, fields parted by the delimiter
     bool western;
 };
+
+// The DOS code page of spreadsheets is the one whose files are written with either delimiter (a
+// semicolon where the comma is a decimal sign): every other file of it has semicolons.
+QChar delimiterOf(const QString &codePage, qsizetype nth)
+{
+    return codePage == u"IBM850" && nth % 2 == 1 ? u';' : u',';
+}
 
 // Files of one to five persons, in mixed case and in capitals, in each of the language's code
 // pages that writes them: first and last name, a street with its number (and now and then a sign
@@ -192,10 +199,10 @@ std::vector<File> makeFiles(const Language &language, int perCodePage)
         });
         if (!writesAll)
             continue;
-        // Mac OS Roman writes the signs as Windows Latin 1 writes other signs or a letter standing
-        // alone ("3° piano" is "3¡ piano" there), which weigh for no reading: its files are told
-        // apart by their letters.
-        const bool signsApart = codePage != u"macintosh";
+        // Mac OS Roman and the DOS page write the signs as Windows Latin 1 writes other signs or a
+        // letter standing alone ("3° piano" is "3¡ piano" there), which weigh for no reading: their
+        // files are told apart by their letters.
+        const bool signsApart = codePage != u"macintosh" && codePage != u"IBM850";
         const auto writes = [&](const QString &text) {
             QStringEncoder check(codePage.toLatin1().constData());
             const QByteArray bytes = check.encode(text);
@@ -219,10 +226,13 @@ std::vector<File> makeFiles(const Language &language, int perCodePage)
                     street = name() + u' ' + signs().at(withSign);
                 text += u"%1,%2,%3,%4\n"_s.arg(name(), name(), street, name());
             }
-            const QByteArray body = QStringEncoder(codePage.toLatin1().constData()).encode(text);
+            const QChar delimiter = delimiterOf(codePage, made);
+            const QByteArray body =
+                QStringEncoder(codePage.toLatin1().constData()).encode(QString(text).replace(u',', delimiter));
             if (std::all_of(body.cbegin(), body.cend(), [](char c) { return quint8(c) < 0x80; }))
                 continue;
-            const QByteArray bytes = "First Name,Last Name,Street,City\n" + body;
+            const QByteArray bytes =
+                u"First Name,Last Name,Street,City\n"_s.replace(u',', delimiter).toLatin1() + body;
             // A code page that writes the file as another of the language's does tells nothing new.
             if (std::any_of(files.cbegin(), files.cend(), [&](const File &f) { return f.bytes == bytes; }))
                 continue;
@@ -240,7 +250,7 @@ QString readIn(const QString &codePage, const QByteArray &bytes)
     QStringDecoder decoder(codePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
     if (!decoder.isValid())
         return QString();
-    return QString(decoder.decode(bytes)).section(u'\n', 1);
+    return QString(decoder.decode(bytes)).section(u'\n', 1).replace(u';', u',');
 }
 
 // Whether the note names a reading that is right: a word of the file as it reads there, and the
@@ -351,11 +361,12 @@ TEST(CAEightBitDictionaryWords, WesternFilesReadRightAndOthersUnderTheirLocale)
             const bool right = read == file.text;
             const bool named = !right && namesTheRightReading(note, file);
             ++table[file.codePage][kind][right ? 0 : named ? 1 : 2];
-            // Mac OS Roman is read where Windows Latin 1 is plainly wrong; where both spell words,
-            // Windows Latin 1 is read and Mac OS Roman named.
-            const bool mustBeRight = file.western ? file.codePage != u"macintosh"
+            // Mac OS Roman and the DOS page are read where Windows Latin 1 is plainly wrong; where
+            // several spell words, Windows Latin 1 is read and the others named.
+            const bool mustBeRight = file.western
+                ? file.codePage != u"macintosh" && file.codePage != u"IBM850"
                     && (kind == u"C" || kind == u"en" || kind == u"own" || kind == u"Western")
-                                                  : kind == u"own";
+                : kind == u"own";
             if (mustBeRight) {
                 EXPECT_TRUE(right) << qPrintable(u"read:\n"_s + read + u"written:\n"_s + file.text + note);
             } else {
@@ -384,13 +395,13 @@ TEST(CAEightBitDictionaryWords, AFileReadsAsItsPersonsRepeatedOrRecombined)
     using namespace dictionarywords;
     if (const QString missing = missingDictionaries(); !missing.isEmpty())
         GTEST_SKIP() << "the hunspell dictionaries of " << missing.toStdString() << " are not installed";
-    const QByteArray header = "First Name,Last Name,Street,City\n";
     int compared = 0;
     for (const QString &locale : allLocales()) {
         const eightbitcorpus::LocaleNamed scope(locale.toLatin1());
         for (const File &file : allFiles()) {
             SCOPED_TRACE(qPrintable(file.language + u" in "_s + file.codePage + u" under "_s + locale));
-            const QByteArray body = file.bytes.mid(header.size());
+            const QByteArray body = file.bytes.mid(file.bytes.indexOf('\n') + 1);
+            const QChar delimiter = file.bytes.startsWith("First Name;") ? u';' : u',';
             // Each person's fields taken with the next persons' fields: new persons, the same words.
             QList<QStringList> persons;
             for (const QString &line : file.text.split(u'\n', Qt::SkipEmptyParts))
@@ -405,11 +416,13 @@ TEST(CAEightBitDictionaryWords, AFileReadsAsItsPersonsRepeatedOrRecombined)
                 }
             }
             const Reading once = readFile(file.bytes);
-            const Reading repeated = readFile(header + body.repeated(10));
+            const QByteArray ownHeader = file.bytes.left(file.bytes.indexOf('\n') + 1);
+            const Reading repeated = readFile(ownHeader + body.repeated(10));
             EXPECT_EQ(repeated.encoding, once.encoding);
             EXPECT_EQ(repeated.note, once.note);
             EXPECT_EQ(repeated.persons, once.persons.repeated(10));
-            const Reading more = readFile(header + QStringEncoder(file.codePage.toLatin1().constData()).encode(recombined));
+            const Reading more = readFile(
+                ownHeader + QStringEncoder(file.codePage.toLatin1().constData()).encode(recombined.replace(u',', delimiter)));
             EXPECT_EQ(more.encoding, once.encoding) << qPrintable(once.note + u'\n' + more.note);
             EXPECT_EQ(more.named, once.named) << qPrintable(file.text + once.note + u'\n' + more.note);
             ++compared;
@@ -473,8 +486,11 @@ TEST(CAEightBitDictionaryWords, OneNameFilesReadRightOrNameTheRightReading)
                     } else {
                         text = u"%1,%2,%3,%4\n"_s.arg(name, u""_s, u""_s, u""_s);
                     }
+                    const QChar delimiter = delimiterOf(codePage, made);
                     files.push_back({code(language), codePage, text,
-                                     "First Name,Last Name,Street,City\n" + encoder.encode(text), language.western});
+                                     u"First Name,Last Name,Street,City\n"_s.replace(u',', delimiter).toLatin1()
+                                         + encoder.encode(QString(text).replace(u',', delimiter)),
+                                     language.western});
                 }
                 ++made;
             }

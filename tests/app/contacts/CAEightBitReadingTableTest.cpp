@@ -78,6 +78,15 @@ TEST(CAEightBitReadingTable, EachFileReadsRightOrNamesTheRightReadingUnderEveryL
                 EXPECT_TRUE(right) << qPrintable(note);
                 EXPECT_TRUE(text.decidedByLetters());
             }
+            // A file that other code pages read alike is named by one its language is written in,
+            // or by the Western one that Western text is read in (a Russian KOI8 file is KOI8-R,
+            // not Ukrainian; a Slovenian one Central European, not Baltic).
+            if (right && text.encoding() != *CATextEncodings::fromName(file.codePage)) {
+                const QString taken = CATextEncodings::name(text.encoding());
+                const bool western = taken == u"windows-1252"_s || taken == u"ISO-8859-15"_s;
+                EXPECT_TRUE(western || codePagesOf(file.language).contains(taken, Qt::CaseInsensitive))
+                    << qPrintable(taken + u": "_s + note);
+            }
             // Under its own language's locale a file is read in one of that language's code pages.
             if (file.language == locale) {
                 const bool ownCodePage = std::any_of(codePagesOf(locale).cbegin(), codePagesOf(locale).cend(),
@@ -106,6 +115,12 @@ TEST(CAEightBitReadingTable, RareLettersAndSignsNeitherTurnNorFailAFile)
     } cases[] = {
         {"a euro sign before a word", "windows-1252", u"Jürgen,€uro Markt,Köln\n"_s},
         {"a euro sign among three persons", "windows-1252", u"Jürgen,€uro Markt,Köln\nAnna,Weiß,Essen\nBo,Bäcker,Jena\n"_s},
+        // ISO Latin 9's euro is Windows Latin 1's generic currency sign, which no text puts
+        // against a word.
+        {"an ISO Latin 9 euro sign before a word", "ISO-8859-15", u"Jürgen,€uro Markt,Köln\n"_s},
+        {"an ISO Latin 9 euro sign among three persons", "ISO-8859-15",
+         u"Jürgen,€uro Markt,Köln\nAnna,Weiß,Essen\nBo,Bäcker,Jena\n"_s},
+        {"an ISO Latin 9 euro sign alone", "ISO-8859-15", u"Jürgen,1€ Laden,Köln\nAnna,Laden 1 €,Essen\n"_s},
         {"a Greek word opening with a dialytika", "windows-1253",
          u"Γιώργος,Ϋψηλάντης,Αθήνα\nΕλένη,Καραγιάννη,Πάτρα\nΝίκος,Οικονόμου,Θεσσαλονίκη\n"_s},
         {"the Greek capital alpha with tonos of ISO 8859-7", "ISO-8859-7", u"Άννα,Παπαδοπούλου,Ηράκλειο\n"_s},
@@ -125,7 +140,8 @@ TEST(CAEightBitReadingTable, RareLettersAndSignsNeitherTurnNorFailAFile)
             const QString note = text.notes().value(0);
             EXPECT_TRUE(right || note.section(u"read as words in "_s, 1).contains(CATextEncodings::displayName(*CATextEncodings::fromName(QString::fromLatin1(c.codePage)))))
                 << qPrintable(read.join(u" | ") + u"\n"_s + note);
-            if (locale == u"C" || locale == u"el" || QString::fromLatin1(c.codePage) == u"windows-1252") {
+            if (locale == u"C" || locale == u"el" || QString::fromLatin1(c.codePage) == u"windows-1252"
+                || QString::fromLatin1(c.codePage) == u"ISO-8859-15") {
                 EXPECT_TRUE(right) << qPrintable(read.join(u" | ") + u"\n"_s + note);
             }
         }
@@ -169,6 +185,17 @@ TEST(CAEightBitReadingTable, ReportedFilesReadRightOrNameTheRightReading)
         {"ISO-8859-2", english + u"Ivan,Prutić,Ilica 3,Zagreb\n"_s, {u"C"_s, u"en"_s, u"hr"_s}, true},
         {"windows-1250", english + u"Ivan,Prutić,Ilica 3,Zagreb\n"_s, {u"C"_s, u"en"_s, u"pl"_s}, true},
         {"ISO-8859-5", u"УЛИТКА,,,\n"_s, {u"C"_s, u"ru"_s}, true},
+        // A spreadsheet's "CSV (MS-DOS)" export, in code page 850: its letters make the words, or the
+        // note names the reading that is right.
+        {"IBM850", u"Jürgen,Weiß,Königstraße 4,München\n"_s, {u"C"_s, u"en"_s, u"de"_s}, true},
+        {"IBM850", u"Benoît,Bézier,12 rue de la Gare,Besançon\n"_s, {u"C"_s, u"fr"_s}, true},
+        {"IBM850", u"Lærke,Nørgaard,Østergade 5,Århus\n"_s, {u"C"_s, u"da"_s}, true},
+        {"IBM850", u"GIULIA,BERNABÒ,VIA ROMA 3,FORLÌ\n"_s, {u"C"_s, u"it"_s}, false},
+        {"IBM850", u"Giulia,Bernabò,Via Roma 3,Forlì\n"_s, {u"C"_s, u"it"_s}, false},
+        {"IBM850", u"Åse,Sørensen,Storgata 7,Tromsø\n"_s, {u"C"_s, u"nb"_s}, false},
+        {"IBM850", english + u"Pieter,Claeß,Kerkstraat 2,Utrecht\n"_s, {u"C"_s, u"nl"_s}, false},
+        {"ISO-8859-15", u"Anna,€uro Markt,Königstraße 4,Köln\nJürgen,Müller,Hauptstraße 1,München\n"_s,
+         {u"C"_s, u"de"_s}, true},
         {"windows-1252", u"Ann,Smith—Jones,Straße 4·Haus B,Baden–Baden\nSeán,O‘Neill,1 Main St,Cork\n"_s,
          {u"C"_s, u"de"_s, u"pl"_s}, true},
     };

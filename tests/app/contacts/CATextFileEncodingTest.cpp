@@ -104,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CATextEncodings::kWindowsLatin1,
                       {{u"Name"_s, u"Note"_s}, {u"Anna"_s, u"wait\u2026 and see"_s}, {u"Bo"_s, u"done"_s}},
                       {},
-                      {kWholeFile}},
+                      // The DOS page's "à" spells a word there too.
+                      {u"The file is not UTF-8 text; it was read as Western (Windows Latin 1), as Western text is read "
+                       "unless its letters rule that out, but its letters read as words in Western (DOS Latin 1) as "
+                       "well: \"wait\u00e0\" with --encoding IBM850."_s}},
         // A mail program's export in Windows Latin 1: letters, quotes around a word, an apostrophe
         // inside a name, the sharp s.
         EncodingCase {"WholeWindowsLatin1Export",
@@ -207,8 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {{u"First Name"_s, u"Company"_s}, {u"Ana"_s, u"€uro Markt"_s}},
                       {},
                       {u"The file is not UTF-8 text; it was read as Western (Windows Latin 1), as Western text is read "
-                       "unless its letters rule that out, but its letters read as words in Western (Mac OS Roman) as "
-                       "well: \"Äuro\" with --encoding macintosh."_s}},
+                       "unless its letters rule that out, but its letters read as words in Western (Mac OS Roman) or "
+                       "Western (DOS Latin 1) as well: \"Äuro\" with --encoding macintosh or \"Çuro\" with --encoding "
+                       "IBM850."_s}},
         // Two bytes of an 8-bit capital and the letter after it ("ÓŻ") that happen to be UTF-8 for
         // a Cyrillic letter inside a Latin word make no line of UTF-8 in a file that is not.
         EncodingCase {"ACapitalAndTheNextLetterThatMakeUtf8OfAnotherScript",
@@ -358,6 +362,24 @@ TEST(CATextEncodingsLook, WesternTextLooksWestern)
     };
     for (const auto &row : rows)
         EXPECT_EQ(CATextEncodings::looksLikeLettersOf(row.line, row.encoding), row.western) << row.line.toStdString();
+    // What rules a Western reading out, not only weighs against it: the generic currency sign
+    // against a word (ISO Latin 9's euro read as Windows Latin 1), a word opened by two capitals,
+    // one beyond ASCII, before small letters (a DOS "Léon" read as Windows Latin 1).
+    const struct
+    {
+        QString text;
+        bool ruledOut;
+    } marks[] = {
+        {u"\u00a4uro Markt"_s, true},
+        {u"\u20acuro Markt, \u00a3ukasz, 5 \u00a4"_s, false},
+        {u"L\u00daon"_s, true},
+        {u"F\u00c4tido"_s, true},
+        {u"\u00c9Tienne"_s, true},
+        {u"L\u00e9on, IJssel, McDonald, \u00d6VPs, STRA\u00dfE, \u00c5SE, \u00c9mile"_s, false},
+    };
+    for (const auto &mark : marks)
+        EXPECT_EQ(CATextEncodings::weighLetters(mark.text, CATextEncodings::kWindowsLatin1).strong > 0, mark.ruledOut)
+            << mark.text.toStdString();
     EXPECT_FALSE(CATextEncodings::looksWestern(CATextEncodings::decodeWindowsLatin1(encoded("windows-1251", u"Иван"_s))));
 }
 

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringEncoder>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -359,7 +360,7 @@ TEST(CATextImportDialogEndTest, OnlyImportReadsTheFile)
 // dialog's encoding shows the code page the file reads right in (by the toolkit's converter), and
 // its rows the names as written; Import gives those names. The list of encodings stored for the
 // dialog stays as it was, and the next import of a file of plain letters offers only that list.
-TEST(CATextImportDialogWeighedTest, AWeighedCodePageIsOfferedForThatImportOnly)
+TEST(CATextImportDialogWeighedTest, EveryWeighedCodePageIsOfferedAndTheStoredListKept)
 {
     std::optional<eightbitcorpus::CorpusFile> turkish;
     for (const eightbitcorpus::CorpusFile &file : eightbitcorpus::corpusFiles()) {
@@ -402,18 +403,45 @@ TEST(CATextImportDialogWeighedTest, AWeighedCodePageIsOfferedForThatImportOnly)
     ASSERT_TRUE(chosen.has_value()) << qPrintable(shown);
     QStringDecoder decoder(CATextEncodings::name(*chosen).toLatin1().constData());
     EXPECT_EQ(QString(decoder.decode(turkish->bytes())).section(u'\n', 1), turkish->original());
-    // Offered for this import only: the stored list is as it was, and a file of plain letters
-    // offers the stored list alone.
+    // The stored list is as it was, and a file of plain letters offers the stored list, then every
+    // 8-bit encoding a reading weighs that the list lacks, whatever an earlier import offered.
     EXPECT_EQ(CAEnvironment::getEncodingList(), stored);
-    const bool storedHasIt = std::any_of(stored.cbegin(), stored.cend(), [&](const PWPlist &entry) {
-        return CATextEncodings::fromStoredText(entry.toString()) == chosen;
-    });
+    QStringList offered;
+    for (const PWPlist &entry : stored)
+        offered.append(CATextEncodings::displayName(*CATextEncodings::fromStoredText(entry.toString())));
+    for (const quint32 weighed : CATextEncodings::weighedEncodings()) {
+        if (!std::any_of(stored.cbegin(), stored.cend(), [&](const PWPlist &entry) {
+                return CATextEncodings::fromStoredText(entry.toString()) == weighed;
+            }))
+            offered.append(CATextEncodings::displayName(weighed));
+    }
     CADelimitedText plain(kSampleCsv);
     CATextImportDialog next;
     next.prepare(plain, options);
     auto *encodings = next.findChild<QComboBox *>(u"_encodingButton"_s);
-    EXPECT_EQ(encodings->count(), stored.size());
-    EXPECT_EQ(encodings->findText(shown) >= 0, storedHasIt);
+    QStringList items;
+    for (int item = 0; item < encodings->count(); ++item)
+        items.append(encodings->itemText(item));
+    EXPECT_EQ(items, offered);
+}
+
+// A spreadsheet's DOS export, in code page 850, read in another encoding: the user picks its own
+// by name in the pop-up, and the file reads as written.
+TEST_F(CATextImportDialogTest, TheDosCodePageIsOfferedAndReadsTheFile)
+{
+    const QString written = u"Jürgen,Weiß,Königstraße 4\nBenoît,Bézier,Besançon\n"_s;
+    const QByteArray bytes = "First Name,Last Name,City\n" + QStringEncoder("IBM850").encode(written);
+    CADelimitedText text(bytes);
+    ASSERT_TRUE(text.setEncoding(CATextEncodings::kISOLatin1));
+    dialog.prepare(text, options);
+    auto *encoding = child<QComboBox>("_encodingButton");
+    const int dos = encoding->findText(u"Western (DOS Latin 1)"_s);
+    ASSERT_GE(dos, 0);
+    choose(encoding, dos);
+    EXPECT_EQ(text.encoding(), *CATextEncodings::fromName(u"cp850"_s));
+    EXPECT_EQ(cell(0, CATextImportDialog::DataColumn), u"Jürgen"_s);
+    click("_nextRecord");
+    EXPECT_EQ(cell(1, CATextImportDialog::DataColumn), u"Bézier"_s);
 }
 
 } // namespace

@@ -31,11 +31,11 @@ inline const std::vector<Language> &languages()
 {
     using namespace Qt::StringLiterals;
     static const std::vector<Language> all = {
-        {"es", {u"windows-1252"_s}, {u"Ana,Peña,Logroño"_s, u"José,Muñoz,Cádiz"_s, u"Lucía,Fernández,Córdoba"_s, u"Begoña,Ibáñez,Málaga"_s}},
-        {"fr", {u"windows-1252"_s, u"ISO-8859-15"_s, u"macintosh"_s}, {u"Hélène,Lefèvre,Genève"_s, u"François,Bérénger,Besançon"_s, u"Gaëlle,Noël,Orléans"_s, u"Chloé,Cœur,Nîmes"_s, u"Émile,Tréguier,Évreux"_s}},
-        {"de", {u"windows-1252"_s, u"macintosh"_s}, {u"Jürgen,Müller,Köln"_s, u"Jörg,Schröder,Düsseldorf"_s, u"Käthe,Weiß,Mönchengladbach"_s, u"Björn,Bäcker,Lüneburg"_s}},
-        {"is", {u"windows-1252"_s, u"ISO-8859-15"_s}, {u"Þórunn,Guðmundsdóttir,Reykjavík"_s, u"Sigurður,Þórðarson,Akureyri"_s, u"Ýr,Jónsdóttir,Ísafjörður"_s, u"Hörður,Eiríksson,Selfoss"_s}},
-        {"pt", {u"windows-1252"_s}, {u"João,Gonçalves,São Paulo"_s, u"Conceição,Brandão,Évora"_s, u"Ângela,Magalhães,Lisboa"_s, u"Inês,Simões,Guimarães"_s}},
+        {"es", {u"windows-1252"_s, u"IBM850"_s}, {u"Ana,Peña,Logroño"_s, u"José,Muñoz,Cádiz"_s, u"Lucía,Fernández,Córdoba"_s, u"Begoña,Ibáñez,Málaga"_s}},
+        {"fr", {u"windows-1252"_s, u"ISO-8859-15"_s, u"macintosh"_s, u"IBM850"_s}, {u"Hélène,Lefèvre,Genève"_s, u"François,Bérénger,Besançon"_s, u"Gaëlle,Noël,Orléans"_s, u"Chloé,Cœur,Nîmes"_s, u"Émile,Tréguier,Évreux"_s}},
+        {"de", {u"windows-1252"_s, u"macintosh"_s, u"IBM850"_s}, {u"Jürgen,Müller,Köln"_s, u"Jörg,Schröder,Düsseldorf"_s, u"Käthe,Weiß,Mönchengladbach"_s, u"Björn,Bäcker,Lüneburg"_s}},
+        {"is", {u"windows-1252"_s, u"ISO-8859-15"_s, u"IBM850"_s}, {u"Þórunn,Guðmundsdóttir,Reykjavík"_s, u"Sigurður,Þórðarson,Akureyri"_s, u"Ýr,Jónsdóttir,Ísafjörður"_s, u"Hörður,Eiríksson,Selfoss"_s}},
+        {"pt", {u"windows-1252"_s, u"IBM850"_s}, {u"João,Gonçalves,São Paulo"_s, u"Conceição,Brandão,Évora"_s, u"Ângela,Magalhães,Lisboa"_s, u"Inês,Simões,Guimarães"_s}},
         {"cs", {u"windows-1250"_s, u"ISO-8859-2"_s}, {u"Jiří,Dvořák,Plzeň"_s, u"Tomáš,Novák,Brno"_s, u"Eva,Černá,Ostrava"_s, u"Růžena,Štěpánková,Žďár nad Sázavou"_s}},
         {"sk", {u"windows-1250"_s, u"ISO-8859-2"_s}, {u"Ľubomír,Šťastný,Žilina"_s, u"Ľudmila,Hrušková,Košice"_s, u"Ján,Ďurovič,Trenčín"_s, u"Mária,Kováčová,Prešov"_s}},
         {"hu", {u"windows-1250"_s, u"ISO-8859-2"_s}, {u"Péter,Szűcs,Győr"_s, u"Anna,Kőrösi,Debrecen"_s, u"Éva,Nagy,Pécs"_s, u"Ödön,Törő,Hódmezővásárhely"_s}},
