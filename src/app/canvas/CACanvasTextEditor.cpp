@@ -135,12 +135,19 @@ void CACanvasTextEditor::inputMethodEvent(QInputMethodEvent *event)
         Q_EMIT compositionChanged();
 }
 
+bool CACanvasTextEditor::isBacktab(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier));
+}
+
 bool CACanvasTextEditor::sceneEvent(QEvent *event)
 {
-    // The text item hands Tab and Backtab straight to its text control, which would type them.
+    // The text item hands Tab and Backtab straight to its text control, which types a tab and
+    // lets Backtab go on to the window (which would take the keys away from the text): only Tab
+    // in a free text goes there.
     if (event->type() == QEvent::KeyPress && m_attached) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        if (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (m_addressMode || isBacktab(key)))) {
             keyPressEvent(key);
             return true;
         }
@@ -224,10 +231,13 @@ void CACanvasTextEditor::keyPressEvent(QKeyEvent *event)
         Q_EMIT endEditingRequested(NoMovement);
         return;
     }
+    // Tab and Backtab move between the fields of a person. A free text takes Tab as a letter
+    // (the text control types it) and Backtab as nothing.
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
-        Q_EMIT endEditingRequested(back ? BacktabMovement : TabMovement);
-        return;
+        if (m_addressMode)
+            Q_EMIT endEditingRequested(isBacktab(event) ? BacktabMovement : TabMovement);
+        if (m_addressMode || isBacktab(event))
+            return;
     }
     QGraphicsTextItem::keyPressEvent(event);
 }

@@ -124,6 +124,11 @@ TEST_P(ReturnWhileTypingTest, TheKeyBreaksTheLineOrEndsTheEditAsTheTextTakesIt)
     ASSERT_TRUE(canvas->isEditingText());
     QTest::keyClick(canvas, c.key, c.modifiers);
     EXPECT_EQ(canvas->isEditingText(), c.goesOn);
+    // Typing goes on in a person's field: in the next one, which takes what is typed next.
+    const CFTComponent *next = c.where == TypedIn::PanelField && c.goesOn
+                                   ? static_cast<CFTAAddressPanel *>(canvas->ftView()->getOperObject())->currentText()
+                                   : nullptr;
+    EXPECT_NE(next, typed);
     // What is typed next goes into the text while typing goes on; else to the canvas, which
     // types nothing.
     QTest::keyClicks(canvas, u"Cd"_s);
@@ -132,11 +137,15 @@ TEST_P(ReturnWhileTypingTest, TheKeyBreaksTheLineOrEndsTheEditAsTheTextTakesIt)
     const QString expected = QString::fromUtf16(c.saved);
     EXPECT_TRUE(savesText(expected, typed));
     EXPECT_TRUE(typed->GetText()->getString().startsWith(expected)) << "the window shows what is saved";
+    if (next) {
+        EXPECT_TRUE(savesText(u"Cd"_s, next));
+    }
 
-    // The typing, line break and all, is one step that Edit > Undo takes back and Redo puts again.
+    // The typing, line break and all, is one step that Edit > Undo takes back and Redo puts again
+    // (in the next field, the typing there).
     const QByteArray typedBytes = bytes();
     ASSERT_TRUE(choose("undo"));
-    EXPECT_FALSE(savesText(expected, typed)) << "undone";
+    EXPECT_FALSE(next ? savesText(u"Cd"_s, next) : savesText(expected, typed)) << "undone";
     ASSERT_TRUE(choose("redo"));
     EXPECT_EQ(shelltest::savedDifference(bytes(), typedBytes), QString()) << "redone";
 }
@@ -154,7 +163,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A person's field holds one line: Return ends typing in it, with Shift too.
         KeyInText {"PanelFieldReturn", TypedIn::PanelField, Qt::Key_Return, {}, false, u"Ab"},
         KeyInText {"PanelFieldShiftReturn", TypedIn::PanelField, Qt::Key_Return, Qt::ShiftModifier, false, u"Ab"},
-        KeyInText {"PanelFieldEnter", TypedIn::PanelField, Qt::Key_Enter, Qt::KeypadModifier, false, u"Ab"}),
+        KeyInText {"PanelFieldEnter", TypedIn::PanelField, Qt::Key_Enter, Qt::KeypadModifier, false, u"Ab"},
+        // A free text takes Tab as a letter, Shift+Tab as nothing; in a person's field both go to
+        // another field, which takes the letters typed after them.
+        KeyInText {"TextToolTab", TypedIn::TextTool, Qt::Key_Tab, {}, true, u"Ab\tCd"},
+        KeyInText {"TextToolShiftTab", TypedIn::TextTool, Qt::Key_Backtab, Qt::ShiftModifier, true, u"AbCd"},
+        KeyInText {"TextBlockTab", TypedIn::TextBlock, Qt::Key_Tab, {}, true, u"Ab\tCd"},
+        KeyInText {"PanelFieldTab", TypedIn::PanelField, Qt::Key_Tab, {}, true, u"Ab"},
+        KeyInText {"PanelFieldShiftTab", TypedIn::PanelField, Qt::Key_Backtab, Qt::ShiftModifier, true, u"Ab"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct EditItemWhileTyping
