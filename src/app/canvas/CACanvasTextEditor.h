@@ -60,14 +60,20 @@ private:
     // Copy and Cut out of a text typed under capitals: the capitals shown go to the clipboard.
     // False where the editor's own copy serves.
     bool copyShownCapitals(bool cut);
+    // The paragraph breaks without a style that came in since the last look take the style of
+    // the letters before them.
+    void styleBreaksCameIn();
 
     QTextDocument *m_placeholder;
     QString m_preedit;
     bool m_addressMode = false;
     bool m_attached = false;
-    // The edited text changed since it was last looked at for case styles that came in.
+    // The edited text changed since it was last looked at for case styles and paragraph breaks
+    // without a style that came in, and where (from -1: nowhere).
     QMetaObject::Connection m_textWatch;
     bool m_textChanged = false;
+    int m_changedFrom = -1;
+    int m_changedTo = -1;
     // The edited document's layout width when the editor took it.
     QSizeF m_foundPageSize;
 };
