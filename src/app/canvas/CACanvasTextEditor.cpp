@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
 #include <utility>
 
 CACanvasTextEditor::CACanvasTextEditor()
@@ -33,9 +34,14 @@ void CACanvasTextEditor::attach(QTextDocument *document, const QRectF &frame, do
     m_attached = true;
     m_preedit.clear();
     m_textChanged = false;
+    m_changedFrom = m_changedTo = -1;
     m_foundPageSize = document ? document->pageSize() : QSizeF();
     setDocument(document);
-    m_textWatch = connect(document, &QTextDocument::contentsChanged, this, [this] { m_textChanged = true; });
+    m_textWatch = connect(document, &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        m_textChanged = true;
+        m_changedFrom = m_changedFrom < 0 ? position : std::min(m_changedFrom, position);
+        m_changedTo = std::max(m_changedTo, position + added);
+    });
     align(frame, rotation);
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
@@ -75,6 +81,8 @@ void CACanvasTextEditor::detach()
         QGraphicsTextItem::inputMethodEvent(&commit);
         m_preedit.clear();
     }
+    // What came in since the last event (a paste from the editor's own menu) is kept styled.
+    styleBreaksCameIn();
     m_attached = false;
     disconnect(m_textWatch);
     clearFocus();
@@ -135,18 +143,26 @@ void CACanvasTextEditor::inputMethodEvent(QInputMethodEvent *event)
         Q_EMIT compositionChanged();
 }
 
+bool CACanvasTextEditor::isBacktab(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier));
+}
+
 bool CACanvasTextEditor::sceneEvent(QEvent *event)
 {
-    // The text item hands Tab and Backtab straight to its text control, which would type them.
+    // The text item hands Tab and Backtab straight to its text control, which types a tab and
+    // lets Backtab go on to the window (which would take the keys away from the text): only Tab
+    // in a free text goes there.
     if (event->type() == QEvent::KeyPress && m_attached) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        if (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (m_addressMode || isBacktab(key)))) {
             keyPressEvent(key);
             return true;
         }
     }
     const bool handled = QGraphicsTextItem::sceneEvent(event);
     if (m_attached) {
+        styleBreaksCameIn();
         // What came in shows in capitals before the screen is drawn again, where the text shows
         // them; elsewhere what came in with a case of its own by style (a copy of capitals out of
         // another program, a drag or a selection of such a text) takes that case in its letters, so
@@ -160,6 +176,17 @@ bool CACanvasTextEditor::sceneEvent(QEvent *event)
         }
     }
     return handled;
+}
+
+void CACanvasTextEditor::styleBreaksCameIn()
+{
+    // A paragraph that came in as styled text (pasted, dropped) ends in a break without a style:
+    // it takes the style of the letters it ends, with the step that brought it, so that letters
+    // typed where that paragraph's were take the text's style, and a save writes the text's.
+    if (m_changedFrom < 0 || hasMarkedText())
+        return;
+    textruns::styleBareBreaks(document(), m_changedFrom, m_changedTo);
+    m_changedFrom = m_changedTo = -1;
 }
 
 bool CACanvasTextEditor::copyShownCapitals(bool cut)
@@ -224,10 +251,23 @@ void CACanvasTextEditor::keyPressEvent(QKeyEvent *event)
         Q_EMIT endEditingRequested(NoMovement);
         return;
     }
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
-        Q_EMIT endEditingRequested(back ? BacktabMovement : TabMovement);
+    // The new paragraph goes on in the paragraph's style and the caret's, after an empty line as
+    // anywhere: the text control takes a Return on an empty line for leaving a styled paragraph,
+    // and drops the paragraph's style and the letters' (or, where the paragraph had a style of its
+    // own, the Return itself).
+    if (event->matches(QKeySequence::InsertParagraphSeparator) && !hasMarkedText()) {
+        QTextCursor cursor = textCursor();
+        cursor.insertBlock(cursor.blockFormat(), cursor.charFormat());
+        setTextCursor(cursor);
         return;
+    }
+    // Tab and Backtab move between the fields of a person. A free text takes Tab as a letter
+    // (the text control types it) and Backtab as nothing.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        if (m_addressMode)
+            Q_EMIT endEditingRequested(isBacktab(event) ? BacktabMovement : TabMovement);
+        if (m_addressMode || isBacktab(event))
+            return;
     }
     QGraphicsTextItem::keyPressEvent(event);
 }

@@ -8,8 +8,9 @@
 // The one field editor of a canvas: a text item laid over the edited text, turned with it,
 // editing that text's own document. It never owns the document it edits. Escape and the keypad's
 // Enter end the edit; Return breaks the line of a free text as in any editor (Shift-Return within
-// its paragraph) and ends the edit of a field that holds a person's value; Tab and Backtab end it
-// with the direction of the next field.
+// its paragraph) and ends the edit of a field that holds a person's value; Tab is typed into a free
+// text (Backtab does nothing there), and in a person's field Tab and Backtab end the edit with the
+// direction of the next field.
 class CACanvasTextEditor : public QGraphicsTextItem, public CDDFieldEditor
 {
     Q_OBJECT
@@ -20,7 +21,7 @@ public:
     CACanvasTextEditor();
 
     // A field of a person's (a panel's field, an address text of a person's category): Return
-    // ends its edit as Enter does.
+    // ends its edit as Enter does, Tab and Backtab move to the next field.
     void setAddressFieldEditor(bool on) { m_addressMode = on; }
     bool isAddressFieldEditor() const { return m_addressMode; }
     // Edits the document (not owned) within the frame, turned by the angle in degrees.
@@ -54,17 +55,25 @@ protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
 
 private:
+    // Shift-Tab, as the keyboard gives it or as Tab with Shift.
+    static bool isBacktab(const QKeyEvent *event);
     // Copy and Cut out of a text typed under capitals: the capitals shown go to the clipboard.
     // False where the editor's own copy serves.
     bool copyShownCapitals(bool cut);
+    // The paragraph breaks without a style that came in since the last look take the style of
+    // the letters before them.
+    void styleBreaksCameIn();
 
     QTextDocument *m_placeholder;
     QString m_preedit;
     bool m_addressMode = false;
     bool m_attached = false;
-    // The edited text changed since it was last looked at for case styles that came in.
+    // The edited text changed since it was last looked at for case styles and paragraph breaks
+    // without a style that came in, and where (from -1: nowhere).
     QMetaObject::Connection m_textWatch;
     bool m_textChanged = false;
+    int m_changedFrom = -1;
+    int m_changedTo = -1;
     // The edited document's layout width when the editor took it.
     QSizeF m_foundPageSize;
 };

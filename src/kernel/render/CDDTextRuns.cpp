@@ -71,6 +71,51 @@ bool hasSeveralStyles(const QTextDocument *document, bool fontsOnly)
     return false;
 }
 
+namespace {
+
+bool carriesStyle(const QTextCharFormat &format)
+{
+    return format.hasProperty(QTextFormat::FontFamilies) || format.hasProperty(QTextFormat::FontFamily)
+        || format.hasProperty(QTextFormat::FontPointSize) || format.hasProperty(PWTextAttributes::PostScriptFontName)
+        || format.hasProperty(QTextFormat::ForegroundBrush);
+}
+
+} // namespace
+
+bool styleBareBreaks(QTextDocument *document, int from, int to)
+{
+    if (!document)
+        return false;
+    QTextCursor cursor(document);
+    bool changed = false;
+    QTextBlock block = document->findBlock(std::max(from, 0));
+    if (block.previous().isValid())
+        block = block.previous();
+    const QTextBlock last = document->findBlock(std::clamp(to, 0, std::max(document->characterCount() - 1, 0)));
+    for (; block.isValid() && block.next().isValid(); block = block.next()) {
+        // The break ending a paragraph styles the next one (Qt keeps it as that one's format).
+        const QTextBlock next = block.next();
+        if (!carriesStyle(next.charFormat())) {
+            QTextCharFormat style = block.charFormat();
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().isValid() && it.fragment().length() > 0)
+                    style = it.fragment().charFormat();
+            if (carriesStyle(style)) {
+                if (!changed)
+                    cursor.joinPreviousEditBlock();
+                changed = true;
+                cursor.setPosition(next.position());
+                cursor.setBlockCharFormat(style);
+            }
+        }
+        if (block == last)
+            break;
+    }
+    if (changed)
+        cursor.endEditBlock();
+    return changed;
+}
+
 void keepGlyphs(QTextDocument *document)
 {
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())

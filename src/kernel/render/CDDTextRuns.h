@@ -51,6 +51,12 @@ void changeEachRun(QTextDocument *document, Change change)
     }
     cursor.endEditBlock();
 }
+// Gives each paragraph break from the paragraph holding position from to the one holding to that
+// carries no style (no font, size or colour: a paragraph pasted as styled text comes with such
+// breaks) the style of the letters before it, or of the empty paragraph it ends. A break is saved
+// as a character of the text, and styles the paragraph after it once that paragraph is emptied.
+// Joined to the last step of the document's history; answers whether a break changed.
+bool styleBareBreaks(QTextDocument *document, int from, int to);
 // Lets every paragraph keep its shaped glyphs from one layout to the next, until its characters
 // or formats change: shaping is the dearest part of a layout, and a text is laid out in the open
 // width to be measured and again in its frame to be drawn.

@@ -134,7 +134,8 @@ TEST(CADocViewTypingTest, AComposedTextLeavesNoMeasureBehind)
     }
 }
 
-// Return breaks the line of a free text, as in any editor; what ends an edit ends it.
+// Return breaks the line of a free text, as in any editor, and Tab is typed into it; what ends an
+// edit ends it.
 TEST(CADocViewTypingTest, KeysThatEndEditingAFreeText)
 {
     struct Case
@@ -150,8 +151,10 @@ TEST(CADocViewTypingTest, KeysThatEndEditingAFreeText)
         {"a click elsewhere ends",
          [](TypingCanvas &c) { QTest::mouseClick(c.target(), Qt::LeftButton, {}, c.at(300, 300)); }, false,
          u"Hello!"_s},
-        {"tab ends and goes on editing", [](TypingCanvas &c) { QTest::keyClick(&c.view, Qt::Key_Tab); }, true,
-         u"Hello!"_s},
+        {"tab is typed", [](TypingCanvas &c) { QTest::keyClick(&c.view, Qt::Key_Tab); }, true, u"Hello!\t"_s},
+        {"tab with shift types nothing",
+         [](TypingCanvas &c) { QTest::keyClick(&c.view, Qt::Key_Backtab, Qt::ShiftModifier); }, true, u"Hello!"_s},
+        {"tab twice", [](TypingCanvas &c) { QTest::keyClicks(&c.view, u"\t\t"_s); }, true, u"Hello!\t\t"_s},
         {"return breaks the line", [](TypingCanvas &c) { QTest::keyClick(&c.view, Qt::Key_Return); }, true,
          u"Hello!\n"_s},
         {"shift-return breaks the line within its paragraph",
@@ -168,7 +171,11 @@ TEST(CADocViewTypingTest, KeysThatEndEditingAFreeText)
         c.end(canvas);
         EXPECT_EQ(canvas.view.isEditingText(), c.stillEditing);
         EXPECT_EQ(canvas.typed(), c.text);
-        EXPECT_FALSE(canvas.typed().contains(QLatin1Char('\t')));
+        // Typing goes on where it stood: the keys kept the text's keyboard.
+        if (c.stillEditing) {
+            QTest::keyClick(&canvas.view, Qt::Key_Period);
+            EXPECT_EQ(canvas.typed(), c.text + u'.');
+        }
     }
 }
 

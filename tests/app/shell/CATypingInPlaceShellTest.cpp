@@ -1,25 +1,37 @@
 // Typing in place as in any editor, driven as a user drives it: Return, Shift+Return and the
 // keypad's Enter in a text made with the text tool, in a text of a design (a text block) and in a
-// field of an address panel, judged by what a save holds and by Edit > Undo and Redo; and each
-// editing item of the Edit menu chosen while a text is typed (with and without a selection, with
-// text on the clipboard and without, in a text shown in capitals), enabled exactly when its key
-// would act and doing what the key does.
+// field of an address panel, judged by what a save holds and by Edit > Undo and Redo; letters
+// typed after empty lines and tabs, in the style of the text they go into, judged by the saved
+// runs and by the printed page; and each editing item of the Edit menu chosen while a text is
+// typed (with and without a selection, with text on the clipboard and without, in a text shown in
+// capitals), enabled exactly when its key would act and doing what the key does.
 #include "app/canvas/CACanvasTextEditor.h"
+#include "app/printsheet/CAPrintViewController.h"
+#include "app/shell/CAPrintCommands.h"
 #include "kernel/address/CFTAAddressText.h"
 #include "kernel/base/CDDArchive.h"
 #include "kernel/render/CDDArchiveText.h"
 #include "kernel/render/CDDText.h"
 #include "kernel/text/CFTAText.h"
+#include "platform/PWKeyedUnarchiver.h"
 #include "platform/PWPlist.h"
+#include "platform/PWTextAttributes.h"
 
 #include "../inspector/PanesWindowFixture.h"
+#include "AssistantTestSupport.h"
+#include "PrintedTextSupport.h"
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPushButton>
 
+#include <cmath>
 #include <functional>
+#include <poppler-qt6.h>
+#include <set>
 
 namespace {
 
@@ -89,6 +101,113 @@ protected:
         QTest::keyClicks(canvas, letters);
         return street;
     }
+    // The design file opened in place of the window's design; its first text whose letters begin
+    // so.
+    CFTComponent *openedText(const QString &file, const QString &begins)
+    {
+        manager().closeDocument(manager().documents().value(0));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const std::shared_ptr<CAOpenDocument> opened = manager().openDocument(file);
+        auto *w = opened ? qobject_cast<CAMainWindowController *>(opened->window.data()) : nullptr;
+        if (!w || window(0) != w)
+            return nullptr;
+        canvas = w->docView();
+        w->activateWindow();
+        paint();
+        forgetHistory();
+        for (CFTComponent *component : canvas->ftView()->GetCurrentComponents())
+            if (component->GetText() && component->GetText()->getString().startsWith(begins))
+                return component;
+        return nullptr;
+    }
+    // The styles of the runs of the saved text that holds the letters given: font, size and colour
+    // of each, as the file writes them.
+    static QStringList savedStyles(const QByteArray &saved, const QString &text)
+    {
+        QStringList styles {u"no saved text holds the letters"_s};
+        std::function<void(const PWPlist &)> walk = [&](const PWPlist &value) {
+            for (const PWPlist &item : value.toArray())
+                walk(item);
+            const PWPlist stored = value.value(u"Text Storage 2"_s);
+            const std::optional<PWAttributedString> runs =
+                stored.isData() ? PWKeyedUnarchiver::unarchiveAttributedString(stored.toData()) : std::nullopt;
+            if (runs && runs->string() == text) {
+                styles.clear();
+                for (const PWAttributedString::Run &run : runs->runs())
+                    styles << u"%1 %2 pt %3"_s.arg(run.charFormat.stringProperty(PWTextAttributes::PostScriptFontName))
+                                  .arg(run.charFormat.fontPointSize())
+                                  .arg(run.charFormat.hasProperty(QTextFormat::ForegroundBrush)
+                                           ? run.charFormat.foreground().color().name()
+                                           : u"no colour"_s);
+            }
+            for (const PWPlist::Dictionary::Entry &entry : value.toDictionary())
+                walk(entry.second);
+        };
+        walk(PWPlist::parse(saved).value_or(PWPlist()));
+        styles.removeDuplicates();
+        return styles;
+    }
+    // File > Print, then the sheet's PDF button: the words printed with their boxes (points), the
+    // fonts the PDF holds, the sizes it shows text at and its first page drawn at kPrintedDpi.
+    struct Printed
+    {
+        std::vector<std::pair<QString, QRectF>> words;
+        QStringList fonts;
+        std::set<double> sizes;
+        QImage page;
+        // The colour of the darkest dot of the first printed word holding the letters.
+        std::optional<QColor> ink(const QString &letters) const
+        {
+            for (const auto &[text, box] : words) {
+                if (!text.contains(letters))
+                    continue;
+                const double scale = kPrintedDpi / 72.0;
+                QColor darkest = Qt::white;
+                const QRect dots = QRectF(box.topLeft() * scale, box.bottomRight() * scale).toAlignedRect() & page.rect();
+                for (int y = dots.top(); y <= dots.bottom(); ++y)
+                    for (int x = dots.left(); x <= dots.right(); ++x)
+                        if (qGray(page.pixel(x, y)) < qGray(darkest.rgb()))
+                            darkest = QColor(page.pixel(x, y));
+                return darkest;
+            }
+            return std::nullopt;
+        }
+    };
+    static constexpr double kPrintedDpi = 144.0;
+    Printed printed()
+    {
+        const QString file = path(u"typed%1.pdf"_s.arg(++m_prints));
+        CAPrintViewController::setPdfPathChooser([file](QWidget *, const QString &) { return file; });
+        auto *w = qobject_cast<CAMainWindowController *>(canvas->window());
+        Printed shown;
+        if (!w)
+            return shown;
+        installPrintCommands();
+        w->performAction(u"printDocument"_s, nullptr);
+        auto *sheet = w->findChild<CAPrintViewController *>();
+        if (!sheet || !QTest::qWaitForWindowExposed(sheet))
+            return shown;
+        QTest::mouseClick(sheet->findChild<QPushButton *>(u"_exportButton"_s), Qt::LeftButton);
+        sheet->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CAPrintViewController::setPdfPathChooser([](QWidget *, const QString &) { return QString(); });
+        const std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(file);
+        const std::unique_ptr<Poppler::Page> page = pdf && pdf->numPages() > 0 ? pdf->page(0) : nullptr;
+        if (!page)
+            return shown;
+        for (const Poppler::FontInfo &font : pdf->fonts())
+            shown.fonts << font.name();
+        QFile pdfFile(file);
+        if (pdfFile.open(QIODevice::ReadOnly))
+            for (const double size : printedtext::shownTextSizes(pdfFile.readAll()))
+                shown.sizes.insert(std::round(size * 100.0) / 100.0);
+        for (const std::unique_ptr<Poppler::TextBox> &box : page->textList())
+            shown.words.emplace_back(box->text(), box->boundingBox());
+        pdf->setPaperColor(Qt::white);
+        shown.page = page->renderToImage(kPrintedDpi, kPrintedDpi).convertToFormat(QImage::Format_RGB32);
+        return shown;
+    }
+    int m_prints = 0;
 };
 
 enum class TypedIn { TextTool, TextBlock, PanelField };
@@ -124,6 +243,11 @@ TEST_P(ReturnWhileTypingTest, TheKeyBreaksTheLineOrEndsTheEditAsTheTextTakesIt)
     ASSERT_TRUE(canvas->isEditingText());
     QTest::keyClick(canvas, c.key, c.modifiers);
     EXPECT_EQ(canvas->isEditingText(), c.goesOn);
+    // Typing goes on in a person's field: in the next one, which takes what is typed next.
+    const CFTComponent *next = c.where == TypedIn::PanelField && c.goesOn
+                                   ? static_cast<CFTAAddressPanel *>(canvas->ftView()->getOperObject())->currentText()
+                                   : nullptr;
+    EXPECT_NE(next, typed);
     // What is typed next goes into the text while typing goes on; else to the canvas, which
     // types nothing.
     QTest::keyClicks(canvas, u"Cd"_s);
@@ -132,11 +256,15 @@ TEST_P(ReturnWhileTypingTest, TheKeyBreaksTheLineOrEndsTheEditAsTheTextTakesIt)
     const QString expected = QString::fromUtf16(c.saved);
     EXPECT_TRUE(savesText(expected, typed));
     EXPECT_TRUE(typed->GetText()->getString().startsWith(expected)) << "the window shows what is saved";
+    if (next) {
+        EXPECT_TRUE(savesText(u"Cd"_s, next));
+    }
 
-    // The typing, line break and all, is one step that Edit > Undo takes back and Redo puts again.
+    // The typing, line break and all, is one step that Edit > Undo takes back and Redo puts again
+    // (in the next field, the typing there).
     const QByteArray typedBytes = bytes();
     ASSERT_TRUE(choose("undo"));
-    EXPECT_FALSE(savesText(expected, typed)) << "undone";
+    EXPECT_FALSE(next ? savesText(u"Cd"_s, next) : savesText(expected, typed)) << "undone";
     ASSERT_TRUE(choose("redo"));
     EXPECT_EQ(shelltest::savedDifference(bytes(), typedBytes), QString()) << "redone";
 }
@@ -154,7 +282,156 @@ INSTANTIATE_TEST_SUITE_P(
         // A person's field holds one line: Return ends typing in it, with Shift too.
         KeyInText {"PanelFieldReturn", TypedIn::PanelField, Qt::Key_Return, {}, false, u"Ab"},
         KeyInText {"PanelFieldShiftReturn", TypedIn::PanelField, Qt::Key_Return, Qt::ShiftModifier, false, u"Ab"},
-        KeyInText {"PanelFieldEnter", TypedIn::PanelField, Qt::Key_Enter, Qt::KeypadModifier, false, u"Ab"}),
+        KeyInText {"PanelFieldEnter", TypedIn::PanelField, Qt::Key_Enter, Qt::KeypadModifier, false, u"Ab"},
+        // A free text takes Tab as a letter, Shift+Tab as nothing; in a person's field both go to
+        // another field, which takes the letters typed after them.
+        KeyInText {"TextToolTab", TypedIn::TextTool, Qt::Key_Tab, {}, true, u"Ab\tCd"},
+        KeyInText {"TextToolShiftTab", TypedIn::TextTool, Qt::Key_Backtab, Qt::ShiftModifier, true, u"AbCd"},
+        KeyInText {"TextBlockTab", TypedIn::TextBlock, Qt::Key_Tab, {}, true, u"Ab\tCd"},
+        KeyInText {"PanelFieldTab", TypedIn::PanelField, Qt::Key_Tab, {}, true, u"Ab"},
+        KeyInText {"PanelFieldShiftTab", TypedIn::PanelField, Qt::Key_Backtab, Qt::ShiftModifier, true, u"Ab"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Keys typed into a text: letters as they are, and for the keys that are no letters "\r" Return,
+// "\n" Shift+Return, "\t" Tab, "\u2196" Ctrl+Home, "\u2198" Ctrl+End, "\u21e5" End (of the line),
+// "\u2190" the left arrow, "\u2191" the up arrow and "\b" Backspace.
+void typeTypingKeys(QWidget *canvas, const QString &keys)
+{
+    for (const QChar key : keys) {
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> named = key == u'\r'       ? std::pair {Qt::Key_Return, Qt::NoModifier}
+                                                                : key == u'\n'     ? std::pair {Qt::Key_Return, Qt::ShiftModifier}
+                                                                : key == u'\t'     ? std::pair {Qt::Key_Tab, Qt::NoModifier}
+                                                                : key == u'\u2196' ? std::pair {Qt::Key_Home, Qt::ControlModifier}
+                                                                : key == u'\u2198' ? std::pair {Qt::Key_End, Qt::ControlModifier}
+                                                                : key == u'\u21e5' ? std::pair {Qt::Key_End, Qt::NoModifier}
+                                                                : key == u'\u2190' ? std::pair {Qt::Key_Left, Qt::NoModifier}
+                                                                : key == u'\u2191' ? std::pair {Qt::Key_Up, Qt::NoModifier}
+                                                                : key == u'\b'     ? std::pair {Qt::Key_Backspace, Qt::NoModifier}
+                                                                                   : std::pair {Qt::Key_unknown, Qt::NoModifier};
+        if (named.first == Qt::Key_unknown)
+            QTest::keyClicks(canvas, QString(key));
+        else
+            QTest::keyClick(canvas, named.first, named.second);
+    }
+}
+
+struct StyledTyping
+{
+    const char *name;
+    // The sample design whose text beginning with "Your" is typed into; none: a text made with the
+    // text tool holding "Ab".
+    const char16_t *sample;
+    // The size typed into the inspector for the text before; 0 leaves it as it is.
+    int size;
+    const char16_t *keys;
+    const char16_t *saved;
+    // A word printed after the typing that holds the letters typed, and one of the text before.
+    const char16_t *typed;
+    const char16_t *before;
+};
+
+void PrintTo(const StyledTyping &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class StyleWhileTypingTest : public CATypingInPlaceTest, public ::testing::WithParamInterface<StyledTyping>
+{
+};
+
+TEST_P(StyleWhileTypingTest, LettersTakeTheStyleOfTheTextTheyAreTypedInto)
+{
+    const StyledTyping &c = GetParam();
+    ASSERT_TRUE(start());
+    CFTComponent *text = c.sample ? openedText(QDir(assistanttest::sampleTemplates()).filePath(QString::fromUtf16(c.sample)), u"Your"_s)
+                                  : madeWithTheTextTool(u"Ab"_s);
+    ASSERT_TRUE(text);
+    click(nullptr);
+    if (c.size) {
+        click(text);
+        type(control<QLineEdit>(CAPropertiesController::TextTab, "m_textSizeTextField"), QString::number(c.size));
+        paint();
+    }
+    const QString unchanged = text->GetText()->getString();
+    const QStringList styles = savedStyles(bytes(), unchanged);
+    ASSERT_EQ(styles.size(), 1) << styles.join(u", "_s).toStdString();
+    if (c.size) {
+        ASSERT_TRUE(styles.front().contains(u" %1 pt"_s.arg(c.size))) << styles.front().toStdString();
+    }
+    const Printed before = printed();
+    undo().removeAllActions();
+
+    QTest::mouseDClick(canvas->viewport(), Qt::LeftButton, {}, pointOf(text));
+    ASSERT_TRUE(canvas->isEditingText());
+    typeTypingKeys(canvas, QString::fromUtf16(c.keys));
+    ASSERT_TRUE(canvas->isEditingText()) << "typing goes on";
+    click(nullptr);
+    const QString expected = QString::fromUtf16(c.saved);
+    EXPECT_EQ(text->GetText()->getString(), expected);
+    const QByteArray typedBytes = bytes();
+    EXPECT_EQ(savedStyles(typedBytes, expected), styles) << "every letter is saved in the text's style";
+
+    // Printed, the letters typed come out as the text did before: at its sizes, in its ink and fonts.
+    const Printed after = printed();
+    const std::optional<QColor> typed = after.ink(QString::fromUtf16(c.typed));
+    const std::optional<QColor> was = before.ink(QString::fromUtf16(c.before));
+    ASSERT_TRUE(typed && was);
+    EXPECT_LE(std::abs(typed->red() - was->red()) + std::abs(typed->green() - was->green()) + std::abs(typed->blue() - was->blue()), 48)
+        << typed->name().toStdString() << " printed for " << was->name().toStdString();
+    EXPECT_EQ(after.sizes, before.sizes);
+    EXPECT_EQ(after.fonts, before.fonts);
+
+    // Edit > Undo takes the typing back and Redo puts it again, as it was saved.
+    ASSERT_TRUE(choose("undo"));
+    EXPECT_EQ(text->GetText()->getString(), unchanged);
+    EXPECT_EQ(savedStyles(bytes(), unchanged), styles);
+    ASSERT_TRUE(choose("redo"));
+    EXPECT_EQ(shelltest::savedDifference(bytes(), typedBytes), QString()) << "redone";
+
+    // Saved and read back from the file, then copied and pasted after itself, its last two letters
+    // typed again, the text keeps its style throughout.
+    savePath = path(u"typed.pwdc"_s);
+    ASSERT_TRUE(choose("saveDocumentAs"));
+    text = openedText(savePath, expected);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(savedStyles(bytes(), expected), styles) << "read back";
+    QTest::mouseDClick(canvas->viewport(), Qt::LeftButton, {}, pointOf(text));
+    ASSERT_TRUE(canvas->isEditingText());
+    QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(canvas, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
+    typeTypingKeys(canvas, u"\b\bXy"_s);
+    click(nullptr);
+    EXPECT_EQ(savedStyles(bytes(), expected + expected.chopped(2) + u"Xy"_s), styles) << "pasted";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, StyleWhileTypingTest,
+    ::testing::Values(
+        StyledTyping {"TextToolReturnTwiceAtTheEnd", nullptr, 0, u"\u2198\r\rCd", u"Ab\n\nCd", u"Cd", u"Ab"},
+        StyledTyping {"TextToolReturnTwiceInTheMiddle", nullptr, 0, u"\u2198\rEf\u2196\u21e5\r\rCd", u"Ab\n\nCd\nEf", u"Cd", u"Ab"},
+        StyledTyping {"TextToolReturnTwiceWithinAWord", nullptr, 0, u"\u2198\u2190\r\rCd", u"A\n\nCdb", u"Cdb", u"Ab"},
+        StyledTyping {"TextToolReturnTwiceAtTheStart", nullptr, 0, u"\u2196\r\rCd", u"\n\nCdAb", u"CdAb", u"Ab"},
+        StyledTyping {"TextToolReturnOnAnEmptyFirstLine", nullptr, 0, u"\u2196\r\u2191\rCd", u"\nCd\nAb", u"Cd", u"Ab"},
+        StyledTyping {"TextToolShiftReturnTwice", nullptr, 0, u"\u2198\n\nCd", u"Ab\u2028\u2028Cd", u"Cd", u"Ab"},
+        StyledTyping {"TextToolAt24Points", nullptr, 24, u"\u2198\r\rCd", u"Ab\n\nCd", u"Cd", u"Ab"},
+        StyledTyping {"TextToolAt8Points", nullptr, 8, u"\u2198\r\rCd\r\rEf", u"Ab\n\nCd\n\nEf", u"Ef", u"Ab"},
+        StyledTyping {"TextToolTab", nullptr, 24, u"\u2198\tCd\u2196\t", u"\tAb\tCd", u"Cd", u"Ab"},
+        StyledTyping {"SampleReturnTwiceAtTheEnd", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198\r\rCd",
+                      u"Your next\nappointment\nis coming up.\n\nCd", u"Cd", u"Your"},
+        StyledTyping {"SampleReturnTwiceInTheMiddle", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2196\u21e5\r\rCd",
+                      u"Your next\n\nCd\nappointment\nis coming up.", u"Cd", u"Your"},
+        StyledTyping {"SampleReturnTwiceAtTheStart", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2196\r\rCd",
+                      u"\n\nCdYour next\nappointment\nis coming up.", u"CdYour", u"Your"},
+        StyledTyping {"SampleReturnOnAnEmptyFirstLine", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2196\r\u2191\rCd",
+                      u"\nCd\nYour next\nappointment\nis coming up.", u"Cd", u"Your"},
+        StyledTyping {"SampleShiftReturnTwice", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198\n\nCd",
+                      u"Your next\nappointment\nis coming up.\u2028\u2028Cd", u"Cd", u"Your"},
+        StyledTyping {"SampleAt24Points", u"Postcard1/Business/Reminder.pwdc", 24, u"\u2198\r\rCd",
+                      u"Your next\nappointment\nis coming up.\n\nCd", u"Cd", u"Your"},
+        StyledTyping {"SampleTab", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2196\u21e5\tCd",
+                      u"Your next\tCd\nappointment\nis coming up.", u"Cd", u"Your"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct EditItemWhileTyping
