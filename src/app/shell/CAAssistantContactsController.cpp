@@ -494,9 +494,19 @@ void CAAssistantContactsController::setAddEnabled(bool enabled)
 std::shared_ptr<PWPerson> CAAssistantContactsController::person(bool toFrom) const
 {
     if (!toFrom) {
-        if (_sender)
-            CAAssistantContactsForm::fillPerson(*_sender, formValues(true), senderAddrType());
-        return _sender;
+        const Values typed = formValues(true);
+        if (_sender) {
+            CAAssistantContactsForm::fillPerson(*_sender, typed, senderAddrType());
+            return _sender;
+        }
+        // A sender typed from scratch and never added is the sender all the same: the user chose
+        // it by typing it. It is made as Add makes one, but the sender list is Add's alone.
+        const auto written = [](const QString &text) { return !text.trimmed().isEmpty(); };
+        if (std::none_of(typed.cbegin(), typed.cend(), written))
+            return nullptr;
+        std::shared_ptr<PWPerson> sender = PWPerson::create();
+        CAAssistantContactsForm::fillPerson(*sender, typed, senderAddrType());
+        return sender;
     }
     if (currentTabViewIndex() == PrintListTab) {
         if (!hasPrintListEditor())
