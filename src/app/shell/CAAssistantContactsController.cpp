@@ -425,8 +425,10 @@ void CAAssistantContactsController::controlTextDidChange(bool sender)
 void CAAssistantContactsController::workHomePopupButton(bool sender)
 {
     if (sender) {
+        // The form shows the chosen sender again, which is the sender again after Clear too.
         if (const std::shared_ptr<PWPerson> chosen = m_senderModel->personAt(selectedRow(_senderTableView))) {
-            fillForm(true, chosen.get());
+            _sender = FTStoredPerson::copyWithZone(*chosen);
+            fillForm(true, _sender.get());
             setAddEnabled(false);
         }
         return;
@@ -476,6 +478,9 @@ void CAAssistantContactsController::btnClearForm()
 
 void CAAssistantContactsController::btnClearSenderForm()
 {
+    // A cleared form has no sender chosen: what is typed next is a new person, not the one shown
+    // before with its phone, e-mail and note under another name.
+    _sender.reset();
     fillForm(true, nullptr);
     setAddEnabled(false);
 }
