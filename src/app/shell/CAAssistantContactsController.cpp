@@ -425,8 +425,10 @@ void CAAssistantContactsController::controlTextDidChange(bool sender)
 void CAAssistantContactsController::workHomePopupButton(bool sender)
 {
     if (sender) {
+        // The form shows the chosen sender again, which is the sender again after Clear too.
         if (const std::shared_ptr<PWPerson> chosen = m_senderModel->personAt(selectedRow(_senderTableView))) {
-            fillForm(true, chosen.get());
+            _sender = FTStoredPerson::copyWithZone(*chosen);
+            fillForm(true, _sender.get());
             setAddEnabled(false);
         }
         return;
@@ -476,6 +478,9 @@ void CAAssistantContactsController::btnClearForm()
 
 void CAAssistantContactsController::btnClearSenderForm()
 {
+    // A cleared form has no sender chosen: what is typed next is a new person, not the one shown
+    // before with its phone, e-mail and note under another name.
+    _sender.reset();
     fillForm(true, nullptr);
     setAddEnabled(false);
 }
@@ -494,9 +499,19 @@ void CAAssistantContactsController::setAddEnabled(bool enabled)
 std::shared_ptr<PWPerson> CAAssistantContactsController::person(bool toFrom) const
 {
     if (!toFrom) {
-        if (_sender)
-            CAAssistantContactsForm::fillPerson(*_sender, formValues(true), senderAddrType());
-        return _sender;
+        const Values typed = formValues(true);
+        if (_sender) {
+            CAAssistantContactsForm::fillPerson(*_sender, typed, senderAddrType());
+            return _sender;
+        }
+        // A sender typed from scratch and never added is the sender all the same: the user chose
+        // it by typing it. It is made as Add makes one, but the sender list is Add's alone.
+        const auto written = [](const QString &text) { return !text.trimmed().isEmpty(); };
+        if (std::none_of(typed.cbegin(), typed.cend(), written))
+            return nullptr;
+        std::shared_ptr<PWPerson> sender = PWPerson::create();
+        CAAssistantContactsForm::fillPerson(*sender, typed, senderAddrType());
+        return sender;
     }
     if (currentTabViewIndex() == PrintListTab) {
         if (!hasPrintListEditor())

@@ -40,7 +40,7 @@ public:
     void selectTab(int index) override;
     // The recipient (toFrom) or the sender, built from its form; the recipient is the first
     // person of the chosen print list while the print-list tab is shown and that list has one.
-    // No sender until one was chosen, pasted or added.
+    // No sender until one was chosen, pasted, added or typed.
     std::shared_ptr<PWPerson> person(bool toFrom) const override;
     addressType recipientAddrType() const override;
     addressType senderAddrType() const override;

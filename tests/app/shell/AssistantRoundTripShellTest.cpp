@@ -1,15 +1,21 @@
 // The assistant's controls that go into the design it makes, set as a user does on its steps
-// (the paper template's window and orientation, the address each side is taken from), the
-// design finished, saved from the File menu and read again: the same value, without a word.
+// (the paper template's window and orientation, the address each side is taken from, a return
+// address typed), the design finished, saved from the File menu and read again: the same value,
+// without a word.
 #include "ShellTestSupport.h"
 
 #include "AssistantTestSupport.h"
 
+#include "app/contacts/CAAddressWindow.h"
 #include "app/contacts/CAPrintListArray.h"
+#include "app/contacts/CASenderList.h"
 #include "app/shell/CAAddressWindowPanel.h"
 #include "app/shell/CAAssistantController.h"
 #include "app/printsheet/CAPrintJob.h"
+#include "kernel/address/CFTAAddressPanel.h"
+#include "kernel/address/CFTAAddressText.h"
 #include "kernel/printing/CATemplateFormat.h"
+#include "platform/PWPersonProperties.h"
 #include "platform/PWJobReport.h"
 #include "platform/PWVCardReader.h"
 #include "../../kernel/merge/PrintingTestSupport.h"
@@ -19,11 +25,13 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
 
 #include <functional>
+#include <map>
 
 namespace assistantroundtrip {
 
@@ -53,7 +61,8 @@ void PrintTo(const AssistantValue &row, std::ostream *out)
     *out << row.name;
 }
 
-class AssistantRoundTrip : public shelltest::Test, public ::testing::WithParamInterface<AssistantValue>
+// The application started with the sample designs, the assistant driven through its window.
+class AssistantRunner : public shelltest::Test
 {
 protected:
     void SetUp() override
@@ -84,8 +93,9 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     }
 
+    void runWith(const AssistantValue &row) { drive([this, &row] { steps(row); }); }
     // The user's steps, taken once the assistant's window shows; the run is then over.
-    void runWith(const AssistantValue &row)
+    void drive(const std::function<void()> &userSteps)
     {
         bool driven = false;
         QTimer poll;
@@ -94,7 +104,7 @@ protected:
             if (driven || !wizard().isRunning() || !wizard().window() || !wizard().window()->isVisible())
                 return;
             driven = true;
-            steps(row);
+            userSteps();
             if (wizard().window()->isVisible())
                 wizard().cancel();
         });
@@ -171,6 +181,10 @@ protected:
 
     // The assistant remembers its choices in the settings; later tests start from them as they were.
     shelltest::KeptSettings settings;
+};
+
+class AssistantRoundTrip : public AssistantRunner, public ::testing::WithParamInterface<AssistantValue>
+{
 };
 
 TEST_P(AssistantRoundTrip, TheValueChosenIsSavedAndReadBackWithoutAWord)
@@ -320,5 +334,181 @@ INSTANTIATE_TEST_SUITE_P(Steps, AssistantPrintListRoundTrip,
                          ::testing::Values(AssistantValue {"PrintListsPerson", "10", -1, "", "", "Work", "Work", 1,
                                                            recipientSource}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A return address typed into step 3's sender form, with nobody in the sender list, is the
+// design's sender when the assistant finishes, whether Add was clicked or not and whether Finish
+// was clicked or Return pressed: the design saved holds it in its sender panel and prints it. A
+// form left empty, or emptied again, leaves the sender panel to its placeholders.
+struct TypedSender
+{
+    const char *name;
+    // The kind cell clicked, and the label chooser's category ("" for an envelope).
+    const char *kind;
+    const char *category;
+    // The sender fields typed into in turn, by key; an empty text empties the field again.
+    std::vector<std::pair<QString, QString>> typed;
+    // Add clicked once the typing is done.
+    bool add;
+    // Return pressed in the last field typed into, rather than Finish clicked.
+    bool byReturn;
+};
+
+void PrintTo(const TypedSender &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class AssistantTypedSender : public AssistantRunner, public ::testing::WithParamInterface<TypedSender>
+{
+protected:
+    void SetUp() override
+    {
+        AssistantRunner::SetUp();
+        // A user who never kept a sender.
+        senders().personListDict().replacePersonList({});
+    }
+    void TearDown() override
+    {
+        senders().personListDict().replacePersonList({});
+        AssistantRunner::TearDown();
+    }
+    static CASenderList &senders() { return CAAddressWindow::sharedModels().senders; }
+
+    void typedSteps(const TypedSender &row)
+    {
+        auto *kind = inWizard<QRadioButton>(QString::fromLatin1(row.kind));
+        ASSERT_TRUE(kind);
+        mark(kind);
+        if (*row.category) {
+            auto *categories = inWizard<QComboBox>(u"_categoryPopup"_s, wizard().layoutTabView()->currentWidget());
+            ASSERT_TRUE(chooseItem(categories, QString::fromLatin1(row.category)));
+        }
+        QTest::mouseClick(wizard().nextButton(), Qt::LeftButton);
+        auto *category = inWizard<QComboBox>(u"_categoryPopup"_s, inWizard<QWidget>(u"_designView"_s));
+        ASSERT_TRUE(chooseItem(category, u"Business"_s));
+        auto *designs = inWizard<QTableWidget>(u"_designTableView"_s);
+        ASSERT_TRUE(designs && designs->rowCount() > 0);
+        clickRow(designs, 0);
+        QTest::mouseClick(wizard().nextButton(), Qt::LeftButton);
+        ASSERT_EQ(wizard().currentStepIdentifier(), u"3"_s);
+        mark(inWizard<QRadioButton>(u"_contactSender"_s));
+        QLineEdit *last = nullptr;
+        for (const auto &[key, text] : row.typed) {
+            last = nullptr;
+            for (QLineEdit *edit : inWizard<QWidget>(u"_contactsView"_s)->findChildren<QLineEdit *>())
+                if (edit->property("field").toString() == key && edit->objectName().endsWith(u'2'))
+                    last = edit;
+            ASSERT_TRUE(last && last->isVisible()) << key.toStdString();
+            QTest::mouseClick(last, Qt::LeftButton);
+            QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
+            if (text.isEmpty())
+                QTest::keyClick(last, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(last, text);
+            ASSERT_EQ(last->text(), text);
+        }
+        if (row.add)
+            QTest::mouseClick(inWizard<QPushButton>(u"_btnAdd"_s), Qt::LeftButton);
+        if (row.byReturn) {
+            // Where the keyboard is in the window: the field typed into last, or the button after
+            // Add, which Add leaves as it disables itself.
+            QWidget *focused = wizard().window()->focusWidget();
+            ASSERT_TRUE(focused);
+            if (!row.add) {
+                EXPECT_EQ(focused, last);
+            }
+            QTest::keyClick(focused, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(wizard().nextButton(), Qt::LeftButton);
+        }
+    }
+};
+
+TEST_P(AssistantTypedSender, TheSenderTypedIsSavedAndPrintedAsTheReturnAddress)
+{
+    const TypedSender &row = GetParam();
+    // What the form holds at the end, field by field, and every word typed into it on the way.
+    std::map<QString, QString> left;
+    QStringList typedWords;
+    for (const auto &[key, text] : row.typed) {
+        left[key] = text.trimmed();
+        typedWords << text.split(u' ', Qt::SkipEmptyParts);
+    }
+    QStringList expected;
+    for (const auto &[key, text] : left)
+        if (!text.isEmpty())
+            expected.append(text);
+    expected.sort();
+    const QStringList expectedWords = expected.join(u' ').split(u' ', Qt::SkipEmptyParts);
+
+    const qsizetype before = manager().documents().size();
+    drive([this, &row] { typedSteps(row); });
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(manager().documents().size(), before + 1) << "the assistant made no design";
+    const std::shared_ptr<CAOpenDocument> made = manager().documents().last();
+    auto *w = qobject_cast<CAMainWindowController *>(made->window.data());
+    ASSERT_TRUE(w);
+    w->activateWindow();
+    controller->router().windowActivated(w);
+    savePath = path(u"typed-sender.pwdc"_s);
+    controller->mainMenu().itemForAction(u"saveDocument"_s)->trigger();
+    ASSERT_EQ(made->filePath, savePath);
+
+    auto reopened = std::make_shared<CADocument>();
+    QString error;
+    ASSERT_TRUE(reopened->readFromFile(savePath, &error)) << qPrintable(error);
+    const CFTAAddressPanel *sender = nullptr;
+    for (CFTComponent *component : reopened->ftDocument()->GetComponents(0, false))
+        if (component->getClassID() == ciAddressPanel && !component->GetToFrom())
+            sender = dynamic_cast<const CFTAAddressPanel *>(component);
+    ASSERT_NE(sender, nullptr) << "the design has no sender panel";
+    QStringList saved;
+    for (unsigned int i = 0; i < sender->addressComponentCount(); ++i)
+        if (const CFTAAddressText *field = sender->addressComponentAtIndex(i); field && !field->GetString().isEmpty())
+            saved.append(field->personString());
+    saved.sort();
+    EXPECT_EQ(saved, expected) << "the sender panel's texts as saved";
+
+    const std::unique_ptr<CAPrintingView> view = CAPrintJob::makePrintingView(reopened, std::nullopt, true);
+    ASSERT_TRUE(view);
+    view->setCopies(1);
+    ASSERT_EQ(CAPrintJob::exportPdf(*view, path(u"typed-sender.pdf"_s), {}, &error), CAPrintJob::ExportResult::Written)
+        << qPrintable(error);
+    QStringList printed;
+    for (const auto &[word, box] : printtest::PrintedPdf(path(u"typed-sender.pdf"_s)).words(0))
+        printed << QString(word).remove(u',');
+    for (const QString &word : std::as_const(typedWords))
+        EXPECT_EQ(printed.contains(word), expectedWords.contains(word)) << qPrintable(word);
+
+    // Add alone puts a sender into the list, once.
+    QStringList listed;
+    for (const std::shared_ptr<PWPerson> &person : senders().personListDict().personList())
+        listed.append(person->stringForProperty(kPWLastNameProperty));
+    EXPECT_EQ(listed, row.add ? QStringList {left[u"last"_s]} : QStringList());
+}
+
+const std::vector<std::pair<QString, QString>> kReturnAddress {
+    {u"first"_s, u"Orrin"_s}, {u"last"_s, u"Quill"_s}, {u"street"_s, u"27 Juniper Way"_s},
+    {u"city"_s, u"Tacoma"_s}, {u"state"_s, u"WA"_s},   {u"zip"_s, u"98402"_s}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, AssistantTypedSender,
+    ::testing::Values(
+        TypedSender {"EnvelopeFinishClicked", "_kindEnvelope", "", kReturnAddress, false, false},
+        TypedSender {"EnvelopeReturnPressed", "_kindEnvelope", "", kReturnAddress, false, true},
+        TypedSender {"EnvelopeAddedThenFinishClicked", "_kindEnvelope", "", kReturnAddress, true, false},
+        TypedSender {"EnvelopeAddedThenReturnPressed", "_kindEnvelope", "", kReturnAddress, true, true},
+        TypedSender {"EnvelopeOneFieldTyped", "_kindEnvelope", "", {{u"last"_s, u"Quill"_s}}, false, true},
+        TypedSender {"EnvelopeNothingTyped", "_kindEnvelope", "", {}, false, false},
+        TypedSender {"EnvelopeTypedThenEmptied", "_kindEnvelope", "",
+                     {{u"first"_s, u"Zed"_s}, {u"city"_s, u"Yakima"_s}, {u"first"_s, u""_s}, {u"city"_s, u""_s}},
+                     false, true},
+        TypedSender {"EnvelopeSpacesOnly", "_kindEnvelope", "", {{u"street"_s, u"   "_s}}, false, false},
+        TypedSender {"ReturnLabelFinishClicked", "_kindLabel", "Return Address Labels", kReturnAddress, false, false},
+        TypedSender {"ReturnLabelReturnPressed", "_kindLabel", "Return Address Labels", kReturnAddress, false, true},
+        TypedSender {"ReturnLabelNothingTyped", "_kindLabel", "Return Address Labels", {}, false, false},
+        TypedSender {"ShippingLabelReturnPressed", "_kindLabel", "Shipping Labels", kReturnAddress, false, true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace assistantroundtrip

@@ -243,6 +243,57 @@ TEST_F(AssistantContactsTest, AnEmptyPrintListLeavesTheRecipientToTheForm)
     EXPECT_EQ(step->person(false), nullptr);
 }
 
+// Clear leaves no sender chosen: a sender typed after it is a new person, with nothing of the one
+// the form showed before (its phone, e-mail and note), and nothing typed leaves no sender at all.
+// The address menu shows the chosen sender again, whole.
+TEST_F(AssistantContactsTest, ASenderTypedAfterClearKeepsNothingOfTheSenderCleared)
+{
+    const std::shared_ptr<PWPerson> old = PWVCardReader::personFromData(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Sender;Old;;;\r\nFN:Old Sender\r\nTEL;TYPE=WORK:555 0100\r\n"
+        "EMAIL;TYPE=INTERNET:old@example.org\r\nADR;TYPE=WORK:;;9 Oak St;Salem;OR;97301;USA\r\n"
+        "NOTE:Back door\r\nEND:VCARD\r\n");
+    // What a person holds beside the form's fields.
+    const auto beside = [](const PWPerson &person) {
+        QStringList held;
+        if (!person.valueForProperty(kPWNoteProperty).isNull())
+            held << kPWNoteProperty;
+        for (const QString &property : {kPWPhoneProperty, kPWEmailProperty})
+            if (const std::optional<PWMultiValue> values = person.multiValueForProperty(property);
+                values && values->count())
+                held << property;
+        return held;
+    };
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(beside(*old), (QStringList {kPWNoteProperty, kPWPhoneProperty, kPWEmailProperty}));
+    models().senders.personListDict().replacePersonList({old});
+    std::shared_ptr<PWPerson> cleared;
+    QStringList shownAgain;
+    const int code = runWith([&] {
+        walkToContacts();
+        click<QRadioButton>("_contactSender");
+        ASSERT_EQ(fieldText(true, u"street"_s), u"9 Oak St"_s);
+        click<QPushButton>("_btnClearSenderForm");
+        cleared = step->person(false);
+        auto *addressMenu = step->view()->findChild<QComboBox *>(u"_preferredSenderAddressPopupButton"_s);
+        ASSERT_TRUE(chooseItem(addressMenu, u"Home"_s));
+        ASSERT_EQ(fieldText(true, u"street"_s), u"9 Oak St"_s);
+        shownAgain = beside(*step->person(false));
+        click<QPushButton>("_btnClearSenderForm");
+        type(true, u"last"_s, u"Able"_s);
+        type(true, u"street"_s, u"4 Pine Rd"_s);
+        QTest::mouseClick(wizard.nextButton(), Qt::LeftButton);
+    });
+    ASSERT_EQ(code, CAAssistantController::Finish);
+    EXPECT_EQ(cleared, nullptr);
+    EXPECT_EQ(shownAgain, beside(*old));
+    const std::unique_ptr<CADocument> document = wizard.createDocument();
+    ASSERT_NE(document, nullptr);
+    const std::shared_ptr<PWPerson> sender = document->currentPerson(false);
+    ASSERT_NE(sender, nullptr);
+    EXPECT_EQ(sender->stringForProperty(kPWLastNameProperty), u"Able"_s);
+    EXPECT_EQ(beside(*sender), QStringList());
+}
+
 struct MenuCase
 {
     const char *name;
