@@ -236,8 +236,22 @@ void CACanvasTextEditor::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
             });
 }
 
+bool CACanvasTextEditor::reachesForAMenu(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers held = event.modifiers();
+    if (!(held & Qt::AltModifier) || (held & (Qt::ControlModifier | Qt::GroupSwitchModifier)))
+        return false;
+    const QString text = event.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
 void CACanvasTextEditor::keyPressEvent(QKeyEvent *event)
 {
+    // Alt and a letter that opens no menu types nothing either: it is left to the window.
+    if (reachesForAMenu(*event)) {
+        event->ignore();
+        return;
+    }
     if ((event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut))
         && copyShownCapitals(event->matches(QKeySequence::Cut)))
         return;

@@ -43,6 +43,11 @@ public:
     bool canPerform(QKeySequence::StandardKey command) const;
     void perform(QKeySequence::StandardKey command);
 
+    // A key pressed with Alt reaches for a menu (Alt and the underlined letter of its title): what
+    // it would type is typed nowhere. A character typed with AltGr (Ctrl+Alt, or the group switch)
+    // is no such key.
+    static bool reachesForAMenu(const QKeyEvent &event);
+
 Q_SIGNALS:
     void endEditingRequested(int movement);
     // An input method began, changed or ended a composition.

@@ -189,6 +189,9 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Typing goes on in the text open when the canvas has the keys again (after a menu opened
+    // from the keyboard, say).
+    void focusInEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     // Drops: the canvas's own drop rules, not the scene's.
     void dragEnterEvent(QDragEnterEvent *event) override;

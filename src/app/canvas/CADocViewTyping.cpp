@@ -9,6 +9,8 @@
 #include "kernel/document/CFTAView.h"
 #include "kernel/merge/CADocument.h"
 
+#include <QFocusEvent>
+#include <QGraphicsScene>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -50,4 +52,13 @@ void CADocView::resumeTyping(const TypingPlace &place)
     cursor.setPosition(std::clamp(place.anchor, 0, last));
     cursor.setPosition(std::clamp(place.position, 0, last), QTextCursor::KeepAnchor);
     m_editor->setTextCursor(cursor);
+}
+
+void CADocView::focusInEvent(QFocusEvent *event)
+{
+    QGraphicsView::focusInEvent(event);
+    // The scene gives its focus item back after a popup or a window change, not after the menu
+    // bar took the keys (Alt and a menu's letter): the edit stays open, so it takes them again.
+    if (m_editor->isAttached() && scene() && scene()->focusItem() != m_editor)
+        m_editor->setFocus(event->reason());
 }

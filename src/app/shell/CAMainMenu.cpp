@@ -1,5 +1,6 @@
 #include "app/shell/CAMainMenu.h"
 
+#include "app/canvas/CACanvasTextEditor.h"
 #include "app/shell/CAActionRouter.h"
 
 #include <QAction>
@@ -72,12 +73,20 @@ CAMainMenu::CAMainMenu(CAActionRouter &router, QObject *parent)
     connect(&m_router, &CAActionRouter::actionPerformed, this, &CAMainMenu::validate);
     connect(&m_router, &CAActionRouter::activeWindowChanged, this, &CAMainMenu::validate);
     // Items are validated when a menu opens or a command ran; an edit made with the mouse since
-    // (a drag, a typed text) would leave Undo disabled for its shortcut until the menu opened.
+    // (a drag, a typed text) would leave Undo disabled for its shortcut until the menu opened. The
+    // same filter keeps Alt and a letter out of text fields.
     QCoreApplication::instance()->installEventFilter(this);
 }
 
 bool CAMainMenu::eventFilter(QObject *watched, QEvent *event)
 {
+    // Alt and a letter is for the menus: one that opens none (a letter no title underlines, a
+    // window without a menu bar) types nothing into a text field either. Characters typed with
+    // AltGr go on.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->testAttribute(Qt::WA_InputMethodEnabled)
+        && CACanvasTextEditor::reachesForAMenu(*static_cast<QKeyEvent *>(event)))
+        return true;
     if (event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const quint64 stamp = (quint64(key->timestamp()) << 32) ^ quint64(key->key()) ^ quint64(key->modifiers());
@@ -102,7 +111,7 @@ QMenu *CAMainMenu::menuForPath(const QString &path)
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     QMenu *menu = nullptr;
     if (slash < 0) {
-        menu = new QMenu(path);
+        menu = new QMenu(menuBarTitle(path));
         m_menus.append(menu);
     } else {
         QMenu *parent = menuForPath(path.left(slash));

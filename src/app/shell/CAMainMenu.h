@@ -29,6 +29,9 @@ public:
         int tag = 0;
     };
     static const QList<Item> &table();
+    // A top-level menu's title in the menu bar, its underlined letter marked with "&": Alt and that
+    // letter open the menu. The menus' letters differ from one another.
+    static QString menuBarTitle(const QString &menu);
 
     explicit CAMainMenu(CAActionRouter &router, QObject *parent = nullptr);
     ~CAMainMenu() override;

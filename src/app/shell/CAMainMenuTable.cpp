@@ -167,3 +167,17 @@ const QList<CAMainMenu::Item> &CAMainMenu::table()
     };
     return items;
 }
+
+QString CAMainMenu::menuBarTitle(const QString &menu)
+{
+    static const QList<QPair<QString, QString>> titles = {
+        {QStringLiteral("File"), u"&File"_s},       {QStringLiteral("Edit"), u"&Edit"_s},
+        {QStringLiteral("Format"), u"F&ormat"_s},   {QStringLiteral("Arrange"), u"&Arrange"_s},
+        {QStringLiteral("View"), u"&View"_s},       {QStringLiteral("Window"), u"&Window"_s},
+        {QStringLiteral("Help"), u"&Help"_s},
+    };
+    for (const auto &[name, title] : titles)
+        if (name == menu)
+            return title;
+    return menu;
+}
