@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintDevice>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -32,6 +33,7 @@ CACanvasTextEditor::CACanvasTextEditor()
 void CACanvasTextEditor::attach(QTextDocument *document, const QRectF &frame, double rotation)
 {
     m_attached = true;
+    m_historyForgotten = false;
     m_preedit.clear();
     m_textChanged = false;
     m_changedFrom = m_changedTo = -1;
@@ -42,6 +44,10 @@ void CACanvasTextEditor::attach(QTextDocument *document, const QRectF &frame, do
         m_changedFrom = m_changedFrom < 0 ? position : std::min(m_changedFrom, position);
         m_changedTo = std::max(m_changedTo, position + added);
     });
+    m_wordsAtStart = document ? document->toPlainText() : QString();
+    m_userEdited = false;
+    m_historyWatch =
+        connect(document, &QTextDocument::undoCommandAdded, this, [this] { m_userEdited |= m_inUserEvent; });
     align(frame, rotation);
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
@@ -85,6 +91,7 @@ void CACanvasTextEditor::detach()
     styleBreaksCameIn();
     m_attached = false;
     disconnect(m_textWatch);
+    disconnect(m_historyWatch);
     clearFocus();
     setVisible(false);
     // The editor's widths (a composition's widest of all among them) are its own: the text is
@@ -143,6 +150,16 @@ void CACanvasTextEditor::inputMethodEvent(QInputMethodEvent *event)
         Q_EMIT compositionChanged();
 }
 
+void CACanvasTextEditor::forgetHistory()
+{
+    m_historyForgotten = m_attached;
+}
+
+bool CACanvasTextEditor::hasTypedWords() const
+{
+    return m_attached && m_userEdited && document()->toPlainText() != m_wordsAtStart;
+}
+
 bool CACanvasTextEditor::isBacktab(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier));
@@ -150,6 +167,20 @@ bool CACanvasTextEditor::isBacktab(const QKeyEvent *event)
 
 bool CACanvasTextEditor::sceneEvent(QEvent *event)
 {
+    if (std::exchange(m_historyForgotten, false) && m_attached)
+        document()->clearUndoRedoStacks();
+    // What changes the text from here on is the user's doing.
+    const QScopedValueRollback<bool> byTheUser(m_inUserEvent, true);
+    // Ctrl+Z and Ctrl+Shift+Z with nothing of the typing to take back or do again are the menu's,
+    // as its Undo and Redo are then (a composition keeps its keys).
+    if (event->type() == QEvent::ShortcutOverride && m_attached && !hasMarkedText()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->matches(QKeySequence::Undo) && !canPerform(QKeySequence::Undo))
+            || (key->matches(QKeySequence::Redo) && !canPerform(QKeySequence::Redo))) {
+            event->ignore();
+            return true;
+        }
+    }
     // The text item hands Tab and Backtab straight to its text control, which types a tab and
     // lets Backtab go on to the window (which would take the keys away from the text): only Tab
     // in a free text goes there.
@@ -291,6 +322,10 @@ bool CACanvasTextEditor::canPerform(QKeySequence::StandardKey command) const
     if (!m_attached || hasMarkedText())
         return false;
     switch (command) {
+    case QKeySequence::Undo:
+        return !m_historyForgotten && document()->isUndoAvailable();
+    case QKeySequence::Redo:
+        return !m_historyForgotten && document()->isRedoAvailable();
     case QKeySequence::Copy:
     case QKeySequence::Cut:
     case QKeySequence::Delete:

@@ -38,10 +38,19 @@ public:
     bool hasMarkedText() const override;
     QTextCharFormat typingFormat() const override;
 
-    // The editing commands of the Edit menu (Cut, Copy, Paste, Select All, Delete) while a text is
-    // typed: whether the command's key would act on the text now, and the key's own act.
+    // The editing commands of the Edit menu (Undo, Redo, Cut, Copy, Paste, Select All, Delete) while
+    // a text is typed: whether the command's key would act on the text now, and the key's own act.
+    // Undo and Redo go through the typing's own history; where it has nothing to take back or do
+    // again, their keys are left to the menu.
     bool canPerform(QKeySequence::StandardKey command) const;
     void perform(QKeySequence::StandardKey command);
+    // The typing's history ends here: a step of the design was taken (or taken back) meanwhile,
+    // and the editor's Undo never reaches past it. Forgotten before the next event the editor takes.
+    void forgetHistory();
+    // Whether the user changed the words of the text in this edit (typed, deleted, pasted, dropped)
+    // and they differ from those it began with: the design's Undo and Redo would take them away
+    // with the edit.
+    bool hasTypedWords() const;
 
     // A key pressed with Alt reaches for a menu (Alt and the underlined letter of its title): what
     // it would type is typed nowhere. A character typed with AltGr (Ctrl+Alt, or the group switch)
@@ -73,12 +82,18 @@ private:
     QString m_preedit;
     bool m_addressMode = false;
     bool m_attached = false;
+    bool m_historyForgotten = false;
     // The edited text changed since it was last looked at for case styles and paragraph breaks
     // without a style that came in, and where (from -1: nowhere).
     QMetaObject::Connection m_textWatch;
     bool m_textChanged = false;
     int m_changedFrom = -1;
     int m_changedTo = -1;
+    // The words the edit began with; whether the user's own events changed the text since.
+    QMetaObject::Connection m_historyWatch;
+    QString m_wordsAtStart;
+    bool m_inUserEvent = false;
+    bool m_userEdited = false;
     // The edited document's layout width when the editor took it.
     QSizeF m_foundPageSize;
 };

@@ -111,6 +111,7 @@ bool CADocView::setDocument(CADocument *document)
     m_document = document;
     // An undone or redone step may take objects off the page or back onto it, as a drag does.
     const auto undone = [this] {
+        m_editor->forgetHistory();
         refitFrame();
         followEditedField();
         flushSelectionChange();
@@ -122,6 +123,10 @@ bool CADocView::setDocument(CADocument *document)
         connect(document->undoManager(), &PWUndoManager::checkpoint, this, &CADocView::designChangedByEdit);
     m_undoConnections[3] =
         connect(document->undoManager(), &PWUndoManager::changeRecorded, this, &CADocView::designChangedByEdit);
+    // A step of the design taken while a text is typed (a command, a pane) is the design's to take
+    // back: the typing's own history does not reach past it.
+    m_undoConnections[4] = connect(document->undoManager(), &PWUndoManager::changeRecorded, m_editor,
+                                   &CACanvasTextEditor::forgetHistory);
     documentChanged();
     return true;
 }

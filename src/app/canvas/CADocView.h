@@ -253,7 +253,7 @@ private:
     CACanvasAddressEdits *m_addressEdits;
     CACanvasAddressCommands *m_addressCommands;
     // Undo and redo of the shown document refit the frame.
-    QMetaObject::Connection m_undoConnections[4];
+    QMetaObject::Connection m_undoConnections[5];
     bool m_refitPending = false;
     QRectF m_prevCompDrawRect;
     int m_editBatchDepth = 0;
