@@ -295,9 +295,11 @@ TEST_P(CACapitalizeFromFieldTest, ActsAsOnThePanelSelected)
         QTest::keyClicks(canvas, u"48 Harbour Lane"_s);
         click(nullptr);
     }
-    // As it was met: capitals ticked and unticked first.
-    ASSERT_TRUE(clickCapitals());
-    ASSERT_TRUE(clickCapitals());
+    // As it was met: capitals ticked and unticked first (the letters of other capitals straight).
+    if (GetParam().filled != PanelFilled::EveryLongCapital) {
+        ASSERT_TRUE(clickCapitals());
+        ASSERT_TRUE(clickCapitals());
+    }
     const std::map<textCategory, QString> lettersBefore = fieldTexts();
     ASSERT_GT(lettersBefore.size(), 3u);
     const QByteArray before = bytes();
