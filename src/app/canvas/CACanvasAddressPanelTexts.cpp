@@ -6,6 +6,7 @@
 #include "app/canvas/CADocView.h"
 #include "kernel/address/CFTAAddressPanel.h"
 #include "kernel/address/CFTAAddressText.h"
+#include "kernel/address/CFTABarcode.h"
 #include "kernel/address/FTStoredPerson.h"
 #include "kernel/merge/CADocument.h"
 #include "kernel/render/CDDText.h"
@@ -39,11 +40,39 @@ void CACanvasAddressEdits::setStringsForAddressPanel(const std::vector<FieldStri
             field->keepOwnStringAs(text.text);
         }
     }
+    // The barcode encodes the street, ZIP and country the fields now hold, case and all: the
+    // person takes them so (a change of case alone the panel leaves to the barcode as it was, as
+    // capitals shown for a person's own letters are).
+    std::vector<FieldString> parts;
+    for (const textCategory part : {tcStreet, tcZIP, tcCountry})
+        if (const CFTAAddressText *field = addressPanel->getAddressComponentWithTextCategory(part))
+            parts.push_back({part, field->personString()});
+    setBarcodeParts(parts, panel);
     doc->updatePersonWithComponent(panel);
     if (!wasUpdating)
         m_canvas.endUpdatePerson();
     redisplay();
     selectionChanged();
+}
+
+void CACanvasAddressEdits::setBarcodeParts(const std::vector<FieldString> &parts, CFTComponent *panel)
+{
+    auto *addressPanel = dynamic_cast<CFTAAddressPanel *>(panel);
+    auto *barcode = addressPanel
+        ? dynamic_cast<CFTABarcode *>(addressPanel->getAddressComponentWithTextCategory(tcBarcode))
+        : nullptr;
+    if (!barcode || parts.empty())
+        return;
+    const std::vector<FieldString> before = {{tcStreet, barcode->street().getData()},
+                                             {tcZIP, barcode->zip().getData()},
+                                             {tcCountry, barcode->country().getData()}};
+    registerUndo([before, panel](CACanvasAddressEdits &edits) { edits.setBarcodeParts(before, panel); });
+    for (const FieldString &part : parts) {
+        // A country given to a barcode without a code chooses one: its case alone must not.
+        if (part.category != tcCountry || barcode->getBarcodeType() != btNone)
+            barcode->SetString(barcode->GetToFrom(), part.category, barcode->GetAddressType(), CDDString(part.text),
+                               tcNone, false);
+    }
 }
 
 void CACanvasAddressEdits::setCapitalsForTextBox(CFTComponent *textBox)
@@ -58,16 +87,13 @@ void CACanvasAddressEdits::setCapitalsForTextBox(CFTComponent *textBox)
         keepPersonForUndo(textBox->GetToFrom());
     const std::shared_ptr<const KeptTexts> before = captureTexts(textBox);
     registerUndo([textBox, before](CACanvasAddressEdits &edits) { edits.restoreTexts(textBox, before); });
-    const QString letters = text->getString();
-    const QString capitals = letters.toUpper();
     // Run by run the text is not yet what the person is to take: it hears once, of the whole.
     const bool wasUpdating = m_canvas.isPersonUpdating();
     m_canvas.beginUpdatePerson();
-    // Letter for letter, each run keeping its style (a word in bold stays bold).
-    if (capitals.size() == letters.size())
-        CFTACapitalsTyping::replaceLettersKeepingRuns(text->getContents(), capitals);
-    else
-        textBox->SetString(CDDString(capitals));
+    // Each run's letters by their capitals in its own style, however many they are ("ß" by "SS");
+    // a text shown in capitals by its style shows them already, and keeps the letters typed beneath.
+    if ((int(textBox->representationType()) & orCapitals) == 0)
+        CFTACapitalsTyping::capitalsKeepingRuns(text->getContents());
     if (category != tcNone && category != tcSimpleText)
         document()->updatePersonWithComponent(textBox);
     if (!wasUpdating)

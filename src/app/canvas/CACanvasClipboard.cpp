@@ -21,6 +21,7 @@
 #include "kernel/document/CFTAView.h"
 #include "kernel/merge/CADocument.h"
 #include "kernel/render/CDDText.h"
+#include "kernel/text/CFTACapitalsTyping.h"
 #include "kernel/text/CFTAText.h"
 #include "platform/PWFileReader.h"
 #include "platform/PWImage.h"
@@ -339,8 +340,12 @@ void CACanvasClipboard::capitalizeSelection()
                 if (!text || text->isEmpty())
                     continue;
                 // The field's own text: the comma the panel shows after it stays the panel's, and
-                // never reaches the person.
-                capitals.push_back({field->GetTextCategory(), field->personString().toUpper()});
+                // never reaches the person. Shown in capitals by its style, it shows them already,
+                // letter for letter, and keeps the letters typed beneath them.
+                const QString own = field->personString();
+                const bool byStyle = (int(field->representationType()) & orCapitals) != 0;
+                capitals.push_back(
+                    {field->GetTextCategory(), byStyle ? CFTACapitalsTyping::inCapitals(own) : own.toUpper()});
             }
             // Every field at once, and the person once, from them all.
             address.setStringsForAddressPanel(capitals, panel);

@@ -411,7 +411,15 @@ void CFTAAddressText::replaceShownString(const CDDString &shown)
     // Whoever hears of the new text reads the field back before the replacement is over:
     // meanwhile the field's own text is the one kept for it.
     m_bReplacingShown = true;
-    CFTAText::SetString(shown);
+    // Its own letters in capitals (Edit > Capitalize, a person filled in capitals), and the panel's
+    // punctuation put after them or taken away, keep each run's style; another text takes the style
+    // of the field's first letter.
+    if (CFTACapitalsTyping::replaceKeepingRuns(mText.getContents(), shown.getData())) {
+        mText.SetAlignment(m_alignment);
+        NeedAutoExpand();
+    } else {
+        CFTAText::SetString(shown);
+    }
     m_bReplacingShown = false;
 }
 

@@ -315,3 +315,82 @@ void CFTACapitalsTyping::replaceLettersKeepingRuns(QTextDocument *document, cons
             cursor.insertText(wanted, run.format);
     }
 }
+
+namespace {
+
+// A character (a pair of surrogates is one) and where it begins in the text's letters without
+// their case: the small letters of its capitals, so that "ß" and "SS", "İ" and "i̇" are alike.
+struct Letter
+{
+    qsizetype at;
+    qsizetype length;
+    qsizetype caselessAt;
+};
+
+std::vector<Letter> lettersOf(const QString &text, QString *caseless)
+{
+    std::vector<Letter> letters;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length =
+            at + 1 < text.size() && text.at(at).isHighSurrogate() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+        letters.push_back({at, length, caseless->size()});
+        *caseless += text.mid(at, length).toUpper().toLower();
+        at += length;
+    }
+    return letters;
+}
+
+} // namespace
+
+bool CFTACapitalsTyping::replaceKeepingRuns(QTextDocument *document, const QString &text)
+{
+    if (!document)
+        return false;
+    const QString current = textOf(document);
+    if (current == text)
+        return true;
+    // The same letters whatever their case, the one text perhaps longer than the other at its end.
+    QString currentCaseless;
+    QString textCaseless;
+    const std::vector<Letter> had = lettersOf(current, &currentCaseless);
+    const std::vector<Letter> wanted = lettersOf(text, &textCaseless);
+    if (current.isEmpty() || text.isEmpty()
+        || !(textCaseless.startsWith(currentCaseless) || currentCaseless.startsWith(textCaseless)))
+        return false;
+    // Each wanted character goes where the character it begins in stands; those past the end of
+    // the text come after it.
+    std::vector<QString> placed(std::size_t(current.size()) + 1);
+    std::size_t from = 0;
+    for (const Letter &letter : wanted) {
+        while (from + 1 < had.size() && had[from + 1].caselessAt <= letter.caselessAt)
+            ++from;
+        const bool past = letter.caselessAt >= currentCaseless.size();
+        placed[past ? placed.size() - 1 : std::size_t(had[from].at)] += text.mid(letter.at, letter.length);
+    }
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    // In the style of the last character.
+    cursor.insertText(placed.back());
+    // From the last run back: a run that changes its number of characters moves none still to come.
+    const std::vector<Run> runs = runsOf(document);
+    for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
+        QString letters;
+        for (int at = run->position; at < run->position + run->length && at < int(current.size()); ++at)
+            letters += placed[std::size_t(at)];
+        cursor.setPosition(run->position);
+        cursor.setPosition(std::min(run->position + run->length, int(current.size())), QTextCursor::KeepAnchor);
+        if (letters != cursor.selectedText())
+            cursor.insertText(letters, run->format);
+    }
+    cursor.endEditBlock();
+    return textOf(document) == text;
+}
+
+QString CFTACapitalsTyping::capitalsKeepingRuns(QTextDocument *document)
+{
+    if (!document)
+        return QString();
+    replaceKeepingRuns(document, textOf(document).toUpper());
+    return textOf(document);
+}

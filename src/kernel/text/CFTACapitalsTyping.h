@@ -42,6 +42,15 @@ public:
     // Each character replaced by the one at its place in letters (as long as the text), each run
     // keeping its style.
     static void replaceLettersKeepingRuns(QTextDocument *document, const QString &letters);
+    // Each run's characters in capitals as a whole text takes them (QString::toUpper, whatever the
+    // locale), in the run's style. Returns the text the document then holds.
+    static QString capitalsKeepingRuns(QTextDocument *document);
+    // The document made to hold text, each character in the style of the one it stands for, where
+    // text is the document's own letters in another case (its capitals, their small letters: "SS"
+    // in the style of "ß", and "ß" in that of "SS"), with characters added after them or taken
+    // from their end (the punctuation a panel puts after a field): what is added takes the style of
+    // the last character. False, and the document as it was, where text is none of these.
+    static bool replaceKeepingRuns(QTextDocument *document, const QString &text);
     // A document left as an edit under capitals holds it (a copy taken meanwhile): the capitals of
     // its characters, without the edit's style.
     static void settle(QTextDocument *document);

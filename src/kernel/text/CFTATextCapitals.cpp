@@ -61,9 +61,9 @@ void CFTAText::setRepresentationType(objectRepType type, bool apply)
     const std::unique_ptr<CDDString> shown = CDDString::createStringWithCapitalize(CDDString(current), false);
     if (!shown || shown->isEmpty() || shown->getData() == current)
         return;
-    if (shown->getData().size() == current.size())
-        replaceLettersKeepingRuns(shown->getData());
-    else
+    // Each letter in the style of the one it stands for, however many its small or capital letters
+    // are ("İ", small, is two).
+    if (!CFTACapitalsTyping::replaceKeepingRuns(mText.getContents(), shown->getData()))
         SetString(*shown);
     NeedAutoExpand();
 }

@@ -53,6 +53,9 @@ struct CapitalsRun
     unsigned seed;
     // Lines broken with Return (a new paragraph), in the text and among the letters typed.
     bool returnBreaks = false;
+    // Letters whose capitals are more or fewer ("ß"), typed into a text whose first letters are
+    // bigger than the rest: Edit > Capitalize keeps each run's style.
+    bool longCapitals = false;
 };
 
 void PrintTo(const CapitalsRun &row, std::ostream *out)
@@ -235,7 +238,7 @@ protected:
                 if (i > 0)
                     QTest::keyClick(canvas, Qt::Key_Return,
                                     GetParam().returnBreaks ? Qt::NoModifier : Qt::ShiftModifier);
-                QTest::keyClicks(canvas, lines.at(i));
+                typeLetters(lines.at(i));
             }
             click(nullptr);
             return typedText() != nullptr;
@@ -256,7 +259,7 @@ protected:
         if (!openAt(0))
             return false;
         QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(canvas, letters);
+        typeLetters(letters);
         click(nullptr);
         return !canvas->isEditingText();
     }
@@ -295,6 +298,17 @@ protected:
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "saves \"" << found.toStdString() << "\" for \""
                                              << letters.toStdString() << '"';
+    }
+    // The runs a save holds for the typed text, letters in capitals where asked.
+    QStringList typedRuns(const QByteArray &saved, bool capitals = false) const
+    {
+        const int category = kind() == TypedInto::PlainText ? tcSimpleText : tcCity;
+        bool first = true;
+        return shelltest::savedRuns(saved, [category, &first](const PWPlist &text) {
+            const bool typed = first && text.value(u"Text Category"_s).toString() == QString::number(category);
+            first = first && !typed;
+            return typed;
+        }, capitals);
     }
     // Those of the other text (the last text of its own).
     static QString savedOther(const QByteArray &saved)
@@ -371,7 +385,9 @@ const QStringList kNotWalked = {u"undo"_s,          u"redo"_s,         u"orderFr
 TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheirUndo)
 {
     ASSERT_TRUE(start());
-    QString model = kind() == TypedInto::PlainText ? u"McKee iPhone\nABC deF"_s
+    // Letters whose capitals are two ("ß", "ﬁ") where the row asks for them.
+    QString model = kind() == TypedInto::PlainText
+                        ? (GetParam().longCapitals ? u"Stra\u00DFe \uFB01ne"_s : u"McKee iPhone"_s) + u"\nABC deF"_s
                     : kind() == TypedInto::EmptyField ? QString()
                                                       : u"Sankt Gallen"_s;
     ASSERT_TRUE(makeText(model));
@@ -379,6 +395,13 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
     if (kind() == TypedInto::PlainText && shown() == QString(model).replace(u'\n', QChar::LineSeparator))
         model = shown();
     ASSERT_TRUE(showsModel(model, false));
+    if (GetParam().longCapitals) {
+        ASSERT_TRUE(openAt(0));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+        ASSERT_TRUE(chooseWatched("increaseFontSize", "Format > Font > Bigger of three letters"));
+        click(nullptr);
+    }
     QString otherModel = u"Other"_s;
     ASSERT_TRUE(makeOther(otherModel));
     savePath = path(u"while-typing.pwdc"_s);
@@ -387,9 +410,11 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
     const QString firstCity = personCity();
     QString personModel = kind() == TypedInto::PlainText ? QString() : personCity();
 
+    QByteArray lastSaved = first;
     std::mt19937 random(GetParam().seed);
     const auto pick = [&random](int below) { return int(random() % unsigned(below)); };
-    const QString alphabet = GetParam().returnBreaks ? u"aBcxYZé ü-\n"_s : u"aBcxYZé ü-"_s;
+    const QString alphabet = (GetParam().returnBreaks ? u"aBcxYZé ü-\n"_s : u"aBcxYZé ü-"_s)
+                             + (GetParam().longCapitals ? u"\u00DF\u0149\uFB01\u1FB3"_s : QString());
     const auto someLetters = [&] {
         QString letters;
         for (int n = 1 + pick(3); n > 0; --n)
@@ -602,6 +627,10 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
         }
         ASSERT_TRUE(showsModel(model, capitals));
         const QByteArray saved = bytes();
+        if (what == 9 && !capitals) {
+            EXPECT_EQ(typedRuns(saved), typedRuns(lastSaved, true)) << "each run in capitals, in its own style";
+        }
+        lastSaved = saved;
         EXPECT_TRUE(savesModel(saved, model)) << "a save holds the characters typed";
         EXPECT_EQ(other->GetText()->getString(), otherModel) << "the other text shows the letters it was given";
         EXPECT_EQ(savedOther(saved), otherModel) << "and a save holds them";
@@ -658,5 +687,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, CACapitalsTypingTest,
                                            CapitalsRun {"PersonField2", TypedInto::PersonField, 2u},
                                            CapitalsRun {"PersonField3", TypedInto::PersonField, 3u},
                                            CapitalsRun {"EmptyField1", TypedInto::EmptyField, 1u},
-                                           CapitalsRun {"EmptyField2", TypedInto::EmptyField, 2u}),
+                                           CapitalsRun {"EmptyField2", TypedInto::EmptyField, 2u},
+                                           CapitalsRun {"PlainTextLongCapitals1", TypedInto::PlainText, 6u, false,
+                                                        true},
+                                           CapitalsRun {"PlainTextLongCapitals2", TypedInto::PlainText, 7u, true, true}),
                          [](const auto &info) { return std::string(info.param.name); });

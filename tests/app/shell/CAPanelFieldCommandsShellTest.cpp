@@ -2,7 +2,10 @@
 // Capitalize chosen while a field is open acts as on the panel selected: every field in capitals,
 // the capitals flag, one step, and the person taking the panel's texts, for a panel typed field by
 // field and for one filled from a person, after "Show in capitals" was ticked and unticked; the
-// two ways save the same bytes, and Undo gives back the design and its person. A street typed or
+// two ways save the same bytes, and Undo gives back the design and its person; each run keeps its
+// font, size and colour in the save and the print, whatever the number of its letters' capitals
+// (every such letter typed in runs of three styles, a sample design's company made bigger in part),
+// and "Street for Barcode" is the street in capitals. A street typed or
 // pasted, and letters typed after the comma the panel shows after its city, then File > Save: the
 // saved person holds what was typed and never the panel's comma, "Street for Barcode" the street
 // as it stands, and a save after Undo and Redo the same bytes.
@@ -12,9 +15,14 @@
 #include "platform/PWVCardReader.h"
 
 #include "../inspector/PanesWindowFixture.h"
+#include "../../kernel/merge/PrintingTestSupport.h"
+#include "AssistantTestSupport.h"
+#include "TextTestSupport.h"
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -131,7 +139,8 @@ protected:
     {
         std::map<textCategory, QString> texts;
         for (unsigned int i = 0; i < panel()->addressComponentCount(); ++i)
-            if (const CFTAAddressText *text = panel()->addressComponentAtIndex(i); text && !text->GetString().isEmpty())
+            if (const CFTAAddressText *text = panel()->addressComponentAtIndex(i);
+                text && !text->GetString().isEmpty() && text->GetTextCategory() != tcBarcode)
                 texts[text->GetTextCategory()] = text->personString();
         return texts;
     }
@@ -146,14 +155,88 @@ protected:
         return texts;
     }
     PWUndoManager &undo() { return *canvas->document()->undoManager(); }
+    // The first value saved under the key, wherever it stands.
+    static QString savedValue(const QByteArray &saved, const QString &key)
+    {
+        std::function<std::optional<QString>(const PWPlist &)> walk =
+            [&](const PWPlist &value) -> std::optional<QString> {
+            if (value.isArray()) {
+                for (const PWPlist &item : value.toArray())
+                    if (std::optional<QString> found = walk(item))
+                        return found;
+            } else if (value.isDictionary()) {
+                if (value.value(key).isString())
+                    return value.value(key).toString();
+                for (const PWPlist::Dictionary::Entry &entry : value.toDictionary())
+                    if (std::optional<QString> found = walk(entry.second))
+                        return found;
+            }
+            return std::nullopt;
+        };
+        return walk(PWPlist::parse(saved).value_or(PWPlist())).value_or(u"(none)"_s);
+    }
+    // Each run of the recipient's fields a save holds, letters in capitals where asked.
+    static QStringList savedRuns(const QByteArray &saved, bool capitals = false)
+    {
+        return shelltest::savedRuns(saved, [](const PWPlist &text) {
+            return text.value(u"Address Panel ToFrom"_s).toString() == u"YES"_s
+                   && text.value(u"Text Category"_s).toString() != QString::number(tcBarcode);
+        }, capitals);
+    }
+    // The design exported with File > Export as a PDF, as it prints.
+    std::unique_ptr<printtest::PrintedPdf> exported()
+    {
+        savePath = path(u"exported.pdf"_s);
+        exportType = CADocument::kPDFType;
+        const bool chosen = choose("saveDocumentTo");
+        exportType.clear();
+        return chosen ? std::make_unique<printtest::PrintedPdf>(savePath) : nullptr;
+    }
+    // The shipped sample envelope opened in place of the window's design, its recipient with a barcode.
+    bool openSample()
+    {
+        const std::shared_ptr<CAOpenDocument> blank = manager().documents().value(0);
+        const QString file = QDir(assistanttest::sampleTemplates()).filePath(u"Envelope2/Business/Classic.pwdc"_s);
+        saveAnswer = CADocumentManager::SaveAnswer::DontSave;
+        if (!manager().openDocument(file) || !manager().closeDocument(blank))
+            return false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        canvas = window(0) ? window(0)->docView() : nullptr;
+        paint();
+        forgetHistory();
+        return canvas && panel() && field(tcBarcode);
+    }
+    // Letters typed at the end of the field, reached with Tab from the one typed in.
+    bool typeAtEnd(textCategory category, const QString &letters)
+    {
+        for (int tabs = 0; tabs < 12 && canvas->isEditingText() && panel()->currentText() != field(category); ++tabs)
+            QTest::keyClick(canvas, Qt::Key_Tab);
+        if (!canvas->isEditingText() && !openField(category))
+            return false;
+        QTest::keyClick(canvas, Qt::Key_End);
+        for (const QChar c : letters)
+            QTest::sendKeyEvent(QTest::Click, canvas, Qt::Key(c.toUpper().unicode()), QString(c), {});
+        return panel()->currentText() == field(category);
+    }
 };
 
-enum class PanelFilled { ByHand, FromPerson, FromPersonStreetTyped };
+// Every letter whose capitals are more or fewer characters than itself, as Unicode maps them.
+QString lettersOfAnotherLength()
+{
+    QString letters;
+    for (char32_t c = 0; c <= 0xFFFF; ++c)
+        if (!QChar::isSurrogate(c) && QString(QChar(c)).toUpper().size() != 1)
+            letters += QChar(c);
+    return letters;
+}
+
+enum class PanelFilled { ByHand, FromPerson, FromPersonStreetTyped, Sample, EveryLongCapital };
 
 struct CapitalizeFrom
 {
     const char *name;
     PanelFilled filled;
+    int quarter = 0; // of the letters whose capitals are of another length
 };
 
 class CACapitalizeFromFieldTest : public CAPanelFieldCommandsTest, public ::testing::WithParamInterface<CapitalizeFrom>
@@ -166,8 +249,45 @@ TEST_P(CACapitalizeFromFieldTest, ActsAsOnThePanelSelected)
     ASSERT_TRUE(addRecipientPanel());
     if (GetParam().filled == PanelFilled::ByHand) {
         ASSERT_TRUE(typeEveryField());
-    } else {
+    } else if (GetParam().filled == PanelFilled::FromPerson
+               || GetParam().filled == PanelFilled::FromPersonStreetTyped) {
         ASSERT_TRUE(pasteCard());
+    } else {
+        ASSERT_TRUE(openSample());
+    }
+    if (GetParam().filled == PanelFilled::Sample) {
+        // As it was met: "Harbour " of the company a point bigger than the rest.
+        ASSERT_TRUE(openField(tcCompany));
+        QTest::keyClick(canvas, Qt::Key_Home);
+        for (int i = 0; i < 8; ++i)
+            QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+        ASSERT_TRUE(choose("increaseFontSize"));
+        click(nullptr);
+    }
+    if (GetParam().filled == PanelFilled::EveryLongCapital) {
+        // The row's quarter of the letters typed into four fields, then each field in runs of three
+        // styles, as a design holds them.
+        const QString all = lettersOfAnotherLength();
+        const QString letters = all.mid(GetParam().quarter * all.size() / 4, all.size() / 4 + 1);
+        const std::array categories {tcLastName, tcCompany, tcStreet, tcCity};
+        for (qsizetype i = 0; i < qsizetype(categories.size()); ++i) {
+            const QString part = letters.mid(i * letters.size() / 4, letters.size() / 4 + 1);
+            ASSERT_TRUE(typeAtEnd(categories[std::size_t(i)], u" "_s + part));
+        }
+        click(nullptr);
+        const QList<QTextCharFormat> styles = {texttest::style(u"DejaVuSerif-Bold"_s, 13, QColor(0x29, 0x3f, 0x5c)),
+                                               texttest::style(u"DejaVuSansMono"_s, 11, QColor(0xd2, 0x3b, 0x3b))};
+        for (const textCategory category : categories) {
+            QTextCursor cursor(field(category)->GetText()->getContents());
+            const int third = cursor.document()->characterCount() / 3;
+            for (int run = 1; run < 3; ++run) {
+                cursor.setPosition(run * third);
+                cursor.setPosition(std::min((run + 1) * third, cursor.document()->characterCount() - 1),
+                                   QTextCursor::KeepAnchor);
+                cursor.mergeCharFormat(styles.at(run - 1));
+            }
+        }
+        paint();
     }
     if (GetParam().filled == PanelFilled::FromPersonStreetTyped) {
         ASSERT_TRUE(openField(tcStreet));
@@ -175,9 +295,11 @@ TEST_P(CACapitalizeFromFieldTest, ActsAsOnThePanelSelected)
         QTest::keyClicks(canvas, u"48 Harbour Lane"_s);
         click(nullptr);
     }
-    // As it was met: capitals ticked and unticked first.
-    ASSERT_TRUE(clickCapitals());
-    ASSERT_TRUE(clickCapitals());
+    // As it was met: capitals ticked and unticked first (the letters of other capitals straight).
+    if (GetParam().filled != PanelFilled::EveryLongCapital) {
+        ASSERT_TRUE(clickCapitals());
+        ASSERT_TRUE(clickCapitals());
+    }
     const std::map<textCategory, QString> lettersBefore = fieldTexts();
     ASSERT_GT(lettersBefore.size(), 3u);
     const QByteArray before = bytes();
@@ -198,6 +320,32 @@ TEST_P(CACapitalizeFromFieldTest, ActsAsOnThePanelSelected)
     EXPECT_EQ(fieldTexts(), capitals) << "every field in capitals";
     EXPECT_EQ(personTexts(), capitals) << "the person takes the panel's texts";
     EXPECT_TRUE(canvas->document()->isCapitalizedAddressPanel());
+    EXPECT_EQ(savedRuns(fromPanel), savedRuns(before, true)) << "each run in capitals, in its font, size and colour";
+    if (field(tcBarcode)) {
+        EXPECT_EQ(savedValue(fromPanel, u"Street for Barcode"_s), field(tcStreet)->personString());
+    }
+    // Printed: every letter in capitals (a reader of the page orders the words of a line in runs of
+    // two sizes by their height, and moves marks), in the fonts of the runs.
+    const std::unique_ptr<printtest::PrintedPdf> printed = exported();
+    ASSERT_TRUE(printed && printed->pageCount() > 0);
+    std::map<QChar, int> letters;
+    for (const auto &[word, box] : printed->words(0))
+        for (const QChar c : word.normalized(QString::NormalizationForm_D))
+            ++letters[c];
+    for (const auto &[category, text] : capitals) {
+        for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
+            if (!c.isSpace() && !c.isMark()) {
+                EXPECT_GE(--letters[c], 0) << "printed: " << QString(c).toStdString() << " of " << text.toStdString();
+            }
+        }
+    }
+    QStringList fonts;
+    for (const Poppler::FontInfo &font : printed->document->fonts())
+        fonts << font.name();
+    if (GetParam().filled == PanelFilled::EveryLongCapital) {
+        EXPECT_TRUE(fonts.join(u' ').contains(u"DejaVuSerif-Bold"_s) && fonts.join(u' ').contains(u"DejaVuSansMono"_s))
+            << fonts.join(u' ').toStdString();
+    }
     ASSERT_TRUE(choose("undo"));
     EXPECT_EQ(shelltest::savedDifference(bytes(), before), QString()) << "undone";
     EXPECT_EQ(personTexts(), personBefore);
@@ -224,7 +372,12 @@ INSTANTIATE_TEST_SUITE_P(Table, CACapitalizeFromFieldTest,
                          ::testing::Values(CapitalizeFrom {"TypedPanel", PanelFilled::ByHand},
                                            CapitalizeFrom {"PersonPanel", PanelFilled::FromPerson},
                                            CapitalizeFrom {"PersonPanelStreetTyped",
-                                                           PanelFilled::FromPersonStreetTyped}),
+                                                           PanelFilled::FromPersonStreetTyped},
+                                           CapitalizeFrom {"SamplePanelPartlyBigger", PanelFilled::Sample},
+                                           CapitalizeFrom {"LongCapitals1", PanelFilled::EveryLongCapital, 0},
+                                           CapitalizeFrom {"LongCapitals2", PanelFilled::EveryLongCapital, 1},
+                                           CapitalizeFrom {"LongCapitals3", PanelFilled::EveryLongCapital, 2},
+                                           CapitalizeFrom {"LongCapitals4", PanelFilled::EveryLongCapital, 3}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct TypedAndSaved
@@ -242,26 +395,6 @@ struct TypedAndSaved
 class CATypedAndSavedTest : public CAPanelFieldCommandsTest, public ::testing::WithParamInterface<TypedAndSaved>
 {
 protected:
-    // The first value saved under the key, wherever it stands.
-    static QString savedValue(const QByteArray &saved, const QString &key)
-    {
-        std::function<std::optional<QString>(const PWPlist &)> walk =
-            [&](const PWPlist &value) -> std::optional<QString> {
-            if (value.isArray()) {
-                for (const PWPlist &item : value.toArray())
-                    if (std::optional<QString> found = walk(item))
-                        return found;
-            } else if (value.isDictionary()) {
-                if (value.value(key).isString())
-                    return value.value(key).toString();
-                for (const PWPlist::Dictionary::Entry &entry : value.toDictionary())
-                    if (std::optional<QString> found = walk(entry.second))
-                        return found;
-            }
-            return std::nullopt;
-        };
-        return walk(PWPlist::parse(saved).value_or(PWPlist())).value_or(u"(none)"_s);
-    }
     // The saved recipient's value for the field typed into.
     QString savedPerson(const QByteArray &saved, textCategory category) const
     {

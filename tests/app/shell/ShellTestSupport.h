@@ -15,6 +15,7 @@
 #include "kernel/render/CDDText.h"
 #include "kernel/text/CFTAText.h"
 #include "kernel/base/CAEnvironment.h"
+#include "platform/PWAttributedString.h"
 #include "platform/PWPerson.h"
 #include "platform/PWPlist.h"
 #include "platform/PWUserDefaults.h"
@@ -261,6 +262,37 @@ inline QStringList savedTexts(const QByteArray &saved, const std::function<bool(
     };
     walk(PWPlist::parse(saved).value_or(PWPlist()));
     return found;
+}
+
+// Each run of each text that `takes` holds in a save, in the order of the file: its letters (in
+// capitals where asked), font, size and colour.
+inline QStringList savedRuns(const QByteArray &saved, const std::function<bool(const PWPlist &)> &takes,
+                             bool capitals = false)
+{
+    QStringList runs;
+    std::function<void(const PWPlist &)> walk = [&](const PWPlist &value) {
+        for (const PWPlist &item : value.isArray() ? value.toArray() : PWPlist::Array())
+            walk(item);
+        if (!value.isDictionary())
+            return;
+        if (takes(value)) {
+            CDDArchive archive(false);
+            archive.Attach(value);
+            CDDText stored;
+            archiveGetText(archive, u"Text Storage 2"_s, stored);
+            const PWAttributedString text = stored.getAttributedString();
+            for (const PWAttributedString::Run &run : text.runs()) {
+                const QString letters = text.string().mid(run.start, run.length);
+                runs << (capitals ? letters.toUpper() : letters) + u'|' + run.charFormat.font().family() + u'|'
+                            + QString::number(run.charFormat.fontPointSize()) + u'|'
+                            + run.charFormat.foreground().color().name();
+            }
+        }
+        for (const PWPlist::Dictionary::Entry &entry : value.toDictionary())
+            walk(entry.second);
+    };
+    walk(PWPlist::parse(saved).value_or(PWPlist()));
+    return runs;
 }
 
 } // namespace shelltest

@@ -10,6 +10,7 @@
 #include "kernel/base/CDDArchive.h"
 #include "kernel/render/CDDText.h"
 #include "kernel/text/CFTACapitalsTyping.h"
+#include "platform/PWAttributedString.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -19,6 +20,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QImage>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -343,4 +345,111 @@ TEST(CFTACapitalsTypingTest, ACopyOutOfAnEditUnderCapitalsCarriesTheCapitalsShow
         EXPECT_EQ(document->toPlainText(), letters) << "the edit itself is left as it was";
         text->endEditText(nullptr);
     }
+}
+
+namespace {
+
+// Every character whose capitals are more or fewer UTF-16 units than itself, as Unicode maps them.
+QStringList lettersOfAnotherLength()
+{
+    QStringList letters;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        const QString letter = QChar::isSurrogate(c) ? QString() : QString::fromUcs4(&c, 1);
+        if (letter.toUpper().size() != letter.size())
+            letters << letter;
+    }
+    return letters;
+}
+
+// Styles a user tells apart by font, size, colour and weight.
+QTextCharFormat runStyle(int index)
+{
+    const QList<QTextCharFormat> styles = {texttest::sans(12, QColor(0xd2, 0x3b, 0x3b)),
+                                           texttest::style(u"DejaVuSerif-Bold"_s, 14, QColor(0x29, 0x3f, 0x5c)),
+                                           texttest::style(u"DejaVuSansMono"_s, 9, QColor(0x4f, 0x9a, 0x4a))};
+    return styles.at(index % 3);
+}
+
+using Runs = QList<std::pair<QString, QTextCharFormat>>;
+
+// Each run's letters with its font, size, weight and colour.
+QStringList described(const Runs &runs)
+{
+    QStringList found;
+    for (const auto &[letters, format] : runs)
+        found << letters + u'|' + format.font().family() + u'|' + QString::number(format.fontPointSize()) + u'|'
+                     + QString::number(format.fontWeight()) + u'|' + format.foreground().color().name();
+    return found;
+}
+
+QStringList runLetters(const QTextDocument *document)
+{
+    Runs runs;
+    const PWAttributedString text = PWAttributedString::fromDocument(document);
+    for (const PWAttributedString::Run &run : text.runs())
+        runs.append({text.string().mid(run.start, run.length), run.charFormat});
+    return described(runs);
+}
+
+} // namespace
+
+// Runs of two and three styles over every letter whose capitals are longer or shorter than itself,
+// under a Turkish locale too: each run takes its letters' capitals in its own style; a comma put
+// after them or taken away keeps the runs, another text is refused.
+TEST(CFTACapitalsTypingTest, EveryLetterTakesItsCapitalsInItsRunsStyleWhateverTheirLength)
+{
+    const QStringList letters = lettersOfAnotherLength();
+    for (const auto &[letter, capitals] : {std::pair {u"\u00DF"_s, u"SS"_s}, {u"\u0149"_s, u"\u02BCN"_s},
+                                           {u"\uFB01"_s, u"FI"_s}, {u"\u1FB3"_s, u"\u0391\u0399"_s}}) {
+        EXPECT_TRUE(letters.contains(letter));
+        EXPECT_EQ(letter.toUpper(), capitals) << "Unicode's own capitals";
+    }
+    const QLocale kept;
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::Turkish, QLocale::Turkey)}) {
+        QLocale::setDefault(locale);
+        for (qsizetype first = 0; first < letters.size(); first += 3) {
+            QTextDocument document;
+            Runs typed;
+            for (qsizetype i = first; i < std::min(first + 3, letters.size()) || typed.size() < 2; ++i)
+                typed.append({u"Ab"_s.mid(i % 2) + letters.value(i) + u" i\u0131"_s, runStyle(int(i))});
+            Runs capitals;
+            QString whole;
+            for (const auto &[run, style] : typed) {
+                texttest::appendRun(&document, run, style);
+                capitals.append({run.toUpper(), style});
+                whole += run.toUpper();
+            }
+            SCOPED_TRACE(whole.toStdString());
+            ASSERT_TRUE(CFTACapitalsTyping::replaceKeepingRuns(&document, whole + u","_s));
+            capitals.back().first += u","_s;
+            EXPECT_EQ(runLetters(&document), described(capitals)) << "in capitals, a comma after them";
+            ASSERT_TRUE(CFTACapitalsTyping::replaceKeepingRuns(&document, whole));
+            capitals.back().first.chop(1);
+            EXPECT_EQ(runLetters(&document), described(capitals)) << "the comma taken away";
+            EXPECT_FALSE(CFTACapitalsTyping::replaceKeepingRuns(&document, u"Other"_s));
+            EXPECT_EQ(CFTACapitalsTyping::capitalsKeepingRuns(&document), whole) << "capitals once are capitals";
+        }
+    }
+    QLocale::setDefault(kept);
+}
+
+// Capitals a file held without what was typed beneath them untick in each run's style, a small
+// letter longer than its capital (that of "İ") too.
+TEST(CFTACapitalsTypingTest, CapitalsOnlyUntickInEachRunsStyle)
+{
+    const QLocale kept;
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::Turkish, QLocale::Turkey)}) {
+        QLocale::setDefault(locale);
+        CFTAText text(10, 10, 200, 40, nullptr);
+        text.SetFontAttr(runStyle(0));
+        text.SetString(CDDString(u"KADIK\u00D6Y "_s));
+        texttest::appendRun(text.GetText()->getContents(), u"\u0130SKELES\u0130"_s, runStyle(1));
+        text.setRepresentationType(objectRepType(orCapitals), true);
+        text.restoreTypedCharacters({});
+        text.setRepresentationType(objectRepType(0), true);
+        EXPECT_EQ(runLetters(text.GetText()->getContents()),
+                  described({{u"K"_s + u"ADIK\u00D6Y "_s.toLower(), runStyle(0)},
+                             {u"\u0130SKELES\u0130"_s.toLower(), runStyle(1)}}));
+    }
+    QLocale::setDefault(kept);
 }
