@@ -129,9 +129,9 @@ private:
     void restoreFormat(const Wrapper &wrapper, CFTComponent *panel);
     void registerFormatUndo(CFTComponent *component, std::function<void(CACanvasAddressEdits &)> inverse);
     void storeCurrentPerson(const std::shared_ptr<PWPerson> &person, bool toFrom, bool restore);
-    // The panel's barcode encodes the parts (street, ZIP, country) as given, their case too;
-    // undo gives back what it encoded.
-    void setBarcodeParts(const std::vector<FieldString> &parts, CFTComponent *panel);
+    // A panel's barcode encodes the parts (street, ZIP, country) as given, their case too (kept
+    // and given back with the panel's texts, captureTexts and restoreTexts).
+    static void encodeBarcodeParts(const std::vector<FieldString> &parts, CFTComponent *barcode);
     // Registers giving back the side's person as it is now, exactly, the texts left alone.
     void keepPersonForUndo(bool toFrom);
     void restorePerson(const std::shared_ptr<PWPerson> &person, bool toFrom);

@@ -433,9 +433,12 @@ void CAAssistantContactsController::workHomePopupButton(bool sender)
         }
         return;
     }
+    // The form shows the chosen recipient again, which is the recipient again after Clear too.
     if (m_sourceModel)
-        if (const std::shared_ptr<PWPerson> chosen = m_sourceModel->personAt(selectedRow(m_sourceTable)))
-            fillForm(false, chosen.get());
+        if (const std::shared_ptr<PWPerson> chosen = m_sourceModel->personAt(selectedRow(m_sourceTable))) {
+            _person = FTStoredPerson::copyWithZone(*chosen);
+            fillForm(false, _person.get());
+        }
 }
 
 // --- forms --------------------------------------------------------------------------------------
@@ -473,6 +476,9 @@ addressType CAAssistantContactsController::senderAddrType() const
 
 void CAAssistantContactsController::btnClearForm()
 {
+    // As for the sender: a recipient typed after Clear is a new person, with nothing of the
+    // contact the form showed before (its phone, e-mail, note, other addresses and card).
+    _person = PWPerson::create();
     fillForm(false, nullptr);
 }
 

@@ -149,6 +149,18 @@ TEST_F(BatchJobEightBitContactsTest, TheEncodingOptionTakesKnownNamesAndRefusesO
         EXPECT_EQ(run.status, c.status) << qPrintable(run.err);
         EXPECT_TRUE(run.err.contains(c.said)) << qPrintable(run.err);
     }
+    // A spreadsheet's DOS export by any name of its code page: the names print as written.
+    const std::vector<NamesFile> files = namesFiles();
+    const auto dos = std::find_if(files.cbegin(), files.cend(), [](const NamesFile &f) { return f.codePage == u"IBM850"; });
+    ASSERT_NE(dos, files.cend());
+    for (const QString &name : {u"cp850"_s, u"ibm850"_s, u"IBM-850"_s}) {
+        SCOPED_TRACE(qPrintable(name));
+        QStringList words;
+        const ProgramRun run = print(*dos, {u"--encoding"_s, name}, &words);
+        EXPECT_EQ(run.status, 0) << qPrintable(run.err);
+        for (const QString &written : namesOf(*dos))
+            EXPECT_TRUE(words.contains(written)) << qPrintable(written + u" in: "_s + words.join(u' '));
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "AssistantTestSupport.h"
 
 #include "app/contacts/CAAddressWindow.h"
+#include "app/contacts/CALocalContactBase.h"
 #include "app/contacts/CAPrintListArray.h"
 #include "app/contacts/CASenderList.h"
 #include "app/shell/CAAddressWindowPanel.h"
@@ -15,6 +16,7 @@
 #include "kernel/address/CFTAAddressPanel.h"
 #include "kernel/address/CFTAAddressText.h"
 #include "kernel/printing/CATemplateFormat.h"
+#include "platform/PWMultiValue.h"
 #include "platform/PWPersonProperties.h"
 #include "platform/PWJobReport.h"
 #include "platform/PWVCardReader.h"
@@ -27,6 +29,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -334,6 +337,129 @@ INSTANTIATE_TEST_SUITE_P(Steps, AssistantPrintListRoundTrip,
                          ::testing::Values(AssistantValue {"PrintListsPerson", "10", -1, "", "", "Work", "Work", 1,
                                                            recipientSource}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A contact chosen as step 3's recipient, then the form cleared: what is typed next is a new
+// person with nothing of the contact (its phone, e-mail and note), while the address menu
+// chosen after Clear shows the contact again, whole, as does a contact edited without Clear.
+struct ClearedRecipient
+{
+    const char *name;
+    bool clear;
+    // The address menu's item chosen after Clear ("" for none).
+    const char *address;
+    // The recipient's fields typed into in turn, by key.
+    std::vector<std::pair<QString, QString>> typed;
+    // The design's recipient keeps the contact's own phone, e-mail and note.
+    bool keepsContact;
+};
+
+void PrintTo(const ClearedRecipient &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class AssistantClearedRecipient : public AssistantRunner, public ::testing::WithParamInterface<ClearedRecipient>
+{
+protected:
+    void SetUp() override
+    {
+        AssistantRunner::SetUp();
+        base().personListDict().replacePersonList({PWVCardReader::personFromData(kContact)});
+        PWUserDefaults::standardUserDefaults().setString(u"ContactDataSource"_s, CALocalContactBase::kName);
+    }
+    void TearDown() override
+    {
+        base().personListDict().replacePersonList({});
+        AssistantRunner::TearDown();
+    }
+    static CALocalContactBase &base() { return CAAddressWindow::sharedModels().localBase; }
+    static constexpr const char *kContact = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Elder;Olive;;;\r\nFN:Olive Elder\r\n"
+                                            "TEL;TYPE=WORK:555 0100\r\nEMAIL;TYPE=INTERNET:olive@example.org\r\n"
+                                            "ADR;TYPE=WORK:;;9 Oak St;Salem;OR;97301;USA\r\nNOTE:Back door\r\n"
+                                            "END:VCARD\r\n";
+};
+
+TEST_P(AssistantClearedRecipient, WhatIsTypedAfterClearIsANewPerson)
+{
+    const ClearedRecipient &row = GetParam();
+    const qsizetype before = manager().documents().size();
+    drive([this, &row] {
+        mark(inWizard<QRadioButton>(u"_kindEnvelope"_s));
+        QTest::mouseClick(wizard().nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(chooseItem(inWizard<QComboBox>(u"_categoryPopup"_s, inWizard<QWidget>(u"_designView"_s)),
+                               u"Business"_s));
+        clickRow(inWizard<QTableWidget>(u"_designTableView"_s), 0);
+        QTest::mouseClick(wizard().nextButton(), Qt::LeftButton);
+        ASSERT_EQ(wizard().currentStepIdentifier(), u"3"_s);
+        auto *contacts = inWizard<QTableView>(u"_sourceTable"_s);
+        ASSERT_TRUE(contacts && contacts->model() && contacts->model()->rowCount() == 1);
+        // The assistant keeps its last run's choices: the work address, and the contact chosen anew.
+        ASSERT_TRUE(chooseItem(inWizard<QComboBox>(u"_preferredAddressPopupButton"_s), u"Work"_s));
+        const QModelIndex first = contacts->model()->index(0, 0);
+        if (contacts->selectionModel()->isRowSelected(0))
+            QTest::mouseClick(contacts->viewport(), Qt::LeftButton, Qt::ControlModifier, contacts->visualRect(first).center());
+        clickRow(contacts, 0);
+        auto *street = inWizard<QLineEdit>(u"_streetAddrEditField"_s);
+        ASSERT_EQ(street->text(), u"9 Oak St"_s);
+        if (row.clear) {
+            QTest::mouseClick(inWizard<QPushButton>(u"_btnClearForm"_s), Qt::LeftButton);
+            ASSERT_EQ(street->text(), QString());
+        }
+        if (*row.address) {
+            ASSERT_TRUE(chooseItem(inWizard<QComboBox>(u"_preferredAddressPopupButton"_s), QString::fromLatin1(row.address)));
+            ASSERT_EQ(street->text(), u"9 Oak St"_s);
+        }
+        for (const auto &[key, text] : row.typed) {
+            QLineEdit *field = nullptr;
+            for (QLineEdit *edit : inWizard<QWidget>(u"_contactsView"_s)->findChildren<QLineEdit *>())
+                if (edit->property("field").toString() == key && !edit->objectName().endsWith(u'2'))
+                    field = edit;
+            ASSERT_TRUE(field && field->isVisible()) << key.toStdString();
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, text);
+        }
+        QTest::mouseClick(wizard().nextButton(), Qt::LeftButton);
+    });
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(manager().documents().size(), before + 1) << "the assistant made no design";
+    const std::shared_ptr<CAOpenDocument> made = manager().documents().last();
+    auto *w = qobject_cast<CAMainWindowController *>(made->window.data());
+    ASSERT_TRUE(w);
+    w->activateWindow();
+    controller->router().windowActivated(w);
+    savePath = path(u"cleared-recipient.pwdc"_s);
+    controller->mainMenu().itemForAction(u"saveDocument"_s)->trigger();
+    ASSERT_EQ(made->filePath, savePath);
+    const std::optional<PWPlist> saved = PWPlist::parse(pwtest::readFile(savePath));
+    ASSERT_TRUE(saved);
+    const std::shared_ptr<PWPerson> recipient =
+        PWVCardReader::personFromData(saved->value(u"Person To"_s).value(u"personData"_s).toData());
+    ASSERT_TRUE(recipient);
+    // Of the contact's own, what the form never shows.
+    const std::shared_ptr<PWPerson> contact = PWVCardReader::personFromData(kContact);
+    EXPECT_EQ(recipient->stringForProperty(kPWNoteProperty) == u"Back door"_s, row.keepsContact);
+    for (const QString &property : {kPWPhoneProperty, kPWEmailProperty}) {
+        const std::optional<PWMultiValue> values = recipient->multiValueForProperty(property);
+        EXPECT_EQ(values && values->count() == 1 && values->valueAtIndex(0) == contact->multiValueForProperty(property)->valueAtIndex(0),
+                  row.keepsContact)
+            << property.toStdString();
+    }
+    for (const auto &[key, text] : row.typed) {
+        const QString property = key == u"last"_s ? kPWLastNameProperty : kPWFirstNameProperty;
+        EXPECT_EQ(recipient->stringForProperty(property), text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, AssistantClearedRecipient,
+    ::testing::Values(
+        ClearedRecipient {"ClearedThenTyped", true, "", {{u"first"_s, u"Ada"_s}, {u"last"_s, u"Able"_s}}, false},
+        ClearedRecipient {"ClearedThenAddressMenu", true, "Home", {}, true},
+        ClearedRecipient {"ClearedThenAddressMenuThenTyped", true, "Home", {{u"first"_s, u"Ada"_s}}, true},
+        ClearedRecipient {"EditedWithoutClear", false, "", {{u"first"_s, u"Ada"_s}}, true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A return address typed into step 3's sender form, with nobody in the sender list, is the
 // design's sender when the assistant finishes, whether Add was clicked or not and whether Finish

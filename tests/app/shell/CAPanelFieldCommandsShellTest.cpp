@@ -119,8 +119,17 @@ protected:
     {
         if (canvas->isEditingText())
             click(nullptr);
-        if (canvas->ftView()->getSelComponents() != std::vector<CFTComponent *> {panel()})
-            click(panel());
+        if (canvas->ftView()->getSelComponents() == std::vector<CFTComponent *> {panel()})
+            return;
+        // A click on a field opens it: the panel is clicked beside its fields.
+        const QRectF frame(panel()->GetOriginX(), panel()->GetOriginY(), panel()->GetSizeX(), panel()->GetSizeY());
+        QPointF beside = frame.center();
+        for (double y = frame.top() + 1.0; y < frame.bottom() && panel()->PickText(beside.x(), beside.y(), 0.0); y += 2.0)
+            for (double x = frame.left() + 1.0; x < frame.right(); x += 2.0)
+                if (beside = QPointF(x, y); !panel()->PickText(x, y, 0.0))
+                    break;
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, canvas->geometry().widgetPoint(beside).toPoint());
+        paint();
     }
     // "Show in capitals" of the Address pane clicked, the panel selected.
     bool clickCapitals()
@@ -287,7 +296,10 @@ TEST_P(CACapitalizeFromFieldTest, ActsAsOnThePanelSelected)
                 cursor.mergeCharFormat(styles.at(run - 1));
             }
         }
-        paint();
+        // Styled behind the design's back: the panel fits itself to them once a field is left.
+        ASSERT_TRUE(openField(tcCity));
+        click(nullptr);
+        ASSERT_EQ(shelltest::savedDifference(bytes(), bytes()), QString()) << "laid out";
     }
     if (GetParam().filled == PanelFilled::FromPersonStreetTyped) {
         ASSERT_TRUE(openField(tcStreet));
