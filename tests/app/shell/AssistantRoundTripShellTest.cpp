@@ -23,6 +23,7 @@
 #include "../../kernel/merge/PrintingTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -96,6 +97,42 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     }
 
+    // Steps 1 and 2 as a user takes them: the kind (and the label chooser's category), then the
+    // first Business design, ending on step 3.
+    void toContactsStep(const char *kindCell, const char *labelCategory = "")
+    {
+        auto *kind = inWizard<QRadioButton>(QString::fromLatin1(kindCell));
+        ASSERT_TRUE(kind);
+        mark(kind);
+        if (*labelCategory) {
+            auto *categories = inWizard<QComboBox>(u"_categoryPopup"_s, wizard().layoutTabView()->currentWidget());
+            ASSERT_TRUE(chooseItem(categories, QString::fromLatin1(labelCategory)));
+        }
+        QTest::mouseClick(wizard().nextButton(), Qt::LeftButton);
+        auto *category = inWizard<QComboBox>(u"_categoryPopup"_s, inWizard<QWidget>(u"_designView"_s));
+        ASSERT_TRUE(chooseItem(category, u"Business"_s));
+        auto *designs = inWizard<QTableWidget>(u"_designTableView"_s);
+        ASSERT_TRUE(designs && designs->rowCount() > 0);
+        clickRow(designs, 0);
+        QTest::mouseClick(wizard().nextButton(), Qt::LeftButton);
+        ASSERT_EQ(wizard().currentStepIdentifier(), u"3"_s);
+    }
+    // The one design the assistant made since `before` designs were open, saved from the File menu
+    // under the name; none where it made none or the save went elsewhere.
+    std::shared_ptr<CAOpenDocument> saveMade(qsizetype before, const QString &name)
+    {
+        if (manager().documents().size() != before + 1)
+            return nullptr;
+        const std::shared_ptr<CAOpenDocument> made = manager().documents().last();
+        auto *w = qobject_cast<CAMainWindowController *>(made->window.data());
+        if (!w)
+            return nullptr;
+        w->activateWindow();
+        controller->router().windowActivated(w);
+        savePath = path(name);
+        controller->mainMenu().itemForAction(u"saveDocument"_s)->trigger();
+        return made->filePath == savePath ? made : nullptr;
+    }
     void runWith(const AssistantValue &row) { drive([this, &row] { steps(row); }); }
     // The user's steps, taken once the assistant's window shows; the run is then over.
     void drive(const std::function<void()> &userSteps)
@@ -319,15 +356,7 @@ TEST_P(AssistantPrintListRoundTrip, TheListsPersonIsSavedAsItsCard)
     lists.removePrintListAt(lists.count() - 1);
     if (HasFatalFailure())
         return;
-    ASSERT_EQ(manager().documents().size(), before + 1);
-    const std::shared_ptr<CAOpenDocument> made = manager().documents().last();
-    auto *w = qobject_cast<CAMainWindowController *>(made->window.data());
-    ASSERT_TRUE(w);
-    w->activateWindow();
-    controller->router().windowActivated(w);
-    savePath = path(u"print-list.pwdc"_s);
-    controller->mainMenu().itemForAction(u"saveDocument"_s)->trigger();
-    ASSERT_EQ(made->filePath, savePath);
+    ASSERT_TRUE(saveMade(before, u"print-list.pwdc"_s));
     const std::optional<PWPlist> saved = PWPlist::parse(pwtest::readFile(savePath));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->value(u"Person To"_s).value(u"personData"_s).toData(), card);
@@ -384,16 +413,24 @@ TEST_P(AssistantClearedRecipient, WhatIsTypedAfterClearIsANewPerson)
     const ClearedRecipient &row = GetParam();
     const qsizetype before = manager().documents().size();
     drive([this, &row] {
-        mark(inWizard<QRadioButton>(u"_kindEnvelope"_s));
-        QTest::mouseClick(wizard().nextButton(), Qt::LeftButton);
-        ASSERT_TRUE(chooseItem(inWizard<QComboBox>(u"_categoryPopup"_s, inWizard<QWidget>(u"_designView"_s)),
-                               u"Business"_s));
-        clickRow(inWizard<QTableWidget>(u"_designTableView"_s), 0);
-        QTest::mouseClick(wizard().nextButton(), Qt::LeftButton);
-        ASSERT_EQ(wizard().currentStepIdentifier(), u"3"_s);
+        toContactsStep("_kindEnvelope");
+        if (HasFatalFailure())
+            return;
+        // The assistant keeps its last run's choices: the source, the work address, and the contact
+        // chosen anew.
+        // Clicked in the popup's list: stepping through it with the keys would open each source
+        // on the way (a file's asks for the file).
+        auto *sources = inWizard<QComboBox>(u"_sourcePopup"_s);
+        const int local = sources->findText(CALocalContactBase::kName);
+        ASSERT_GE(local, 0);
+        if (sources->currentIndex() != local) {
+            sources->showPopup();
+            QAbstractItemView *list = sources->view();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(local, 0)).center());
+            ASSERT_EQ(sources->currentIndex(), local);
+        }
         auto *contacts = inWizard<QTableView>(u"_sourceTable"_s);
         ASSERT_TRUE(contacts && contacts->model() && contacts->model()->rowCount() == 1);
-        // The assistant keeps its last run's choices: the work address, and the contact chosen anew.
         ASSERT_TRUE(chooseItem(inWizard<QComboBox>(u"_preferredAddressPopupButton"_s), u"Work"_s));
         const QModelIndex first = contacts->model()->index(0, 0);
         if (contacts->selectionModel()->isRowSelected(0))
@@ -423,15 +460,7 @@ TEST_P(AssistantClearedRecipient, WhatIsTypedAfterClearIsANewPerson)
     });
     if (HasFatalFailure())
         return;
-    ASSERT_EQ(manager().documents().size(), before + 1) << "the assistant made no design";
-    const std::shared_ptr<CAOpenDocument> made = manager().documents().last();
-    auto *w = qobject_cast<CAMainWindowController *>(made->window.data());
-    ASSERT_TRUE(w);
-    w->activateWindow();
-    controller->router().windowActivated(w);
-    savePath = path(u"cleared-recipient.pwdc"_s);
-    controller->mainMenu().itemForAction(u"saveDocument"_s)->trigger();
-    ASSERT_EQ(made->filePath, savePath);
+    ASSERT_TRUE(saveMade(before, u"cleared-recipient.pwdc"_s)) << "the assistant made no design, or it was not saved";
     const std::optional<PWPlist> saved = PWPlist::parse(pwtest::readFile(savePath));
     ASSERT_TRUE(saved);
     const std::shared_ptr<PWPerson> recipient =
@@ -502,21 +531,9 @@ protected:
 
     void typedSteps(const TypedSender &row)
     {
-        auto *kind = inWizard<QRadioButton>(QString::fromLatin1(row.kind));
-        ASSERT_TRUE(kind);
-        mark(kind);
-        if (*row.category) {
-            auto *categories = inWizard<QComboBox>(u"_categoryPopup"_s, wizard().layoutTabView()->currentWidget());
-            ASSERT_TRUE(chooseItem(categories, QString::fromLatin1(row.category)));
-        }
-        QTest::mouseClick(wizard().nextButton(), Qt::LeftButton);
-        auto *category = inWizard<QComboBox>(u"_categoryPopup"_s, inWizard<QWidget>(u"_designView"_s));
-        ASSERT_TRUE(chooseItem(category, u"Business"_s));
-        auto *designs = inWizard<QTableWidget>(u"_designTableView"_s);
-        ASSERT_TRUE(designs && designs->rowCount() > 0);
-        clickRow(designs, 0);
-        QTest::mouseClick(wizard().nextButton(), Qt::LeftButton);
-        ASSERT_EQ(wizard().currentStepIdentifier(), u"3"_s);
+        toContactsStep(row.kind, row.category);
+        if (HasFatalFailure())
+            return;
         mark(inWizard<QRadioButton>(u"_contactSender"_s));
         QLineEdit *last = nullptr;
         for (const auto &[key, text] : row.typed) {
@@ -571,15 +588,7 @@ TEST_P(AssistantTypedSender, TheSenderTypedIsSavedAndPrintedAsTheReturnAddress)
     drive([this, &row] { typedSteps(row); });
     if (HasFatalFailure())
         return;
-    ASSERT_EQ(manager().documents().size(), before + 1) << "the assistant made no design";
-    const std::shared_ptr<CAOpenDocument> made = manager().documents().last();
-    auto *w = qobject_cast<CAMainWindowController *>(made->window.data());
-    ASSERT_TRUE(w);
-    w->activateWindow();
-    controller->router().windowActivated(w);
-    savePath = path(u"typed-sender.pwdc"_s);
-    controller->mainMenu().itemForAction(u"saveDocument"_s)->trigger();
-    ASSERT_EQ(made->filePath, savePath);
+    ASSERT_TRUE(saveMade(before, u"typed-sender.pwdc"_s)) << "the assistant made no design, or it was not saved";
 
     auto reopened = std::make_shared<CADocument>();
     QString error;
