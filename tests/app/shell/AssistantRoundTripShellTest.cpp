@@ -117,6 +117,27 @@ protected:
         QTest::mouseClick(wizard().nextButton(), Qt::LeftButton);
         ASSERT_EQ(wizard().currentStepIdentifier(), u"3"_s);
     }
+    // Step 3's field of the key, in the sender's form or the recipient's, clicked, its text selected
+    // and replaced by the text typed (an empty text deletes it); the field, or none where the form
+    // shows no such field.
+    QLineEdit *typeIntoForm(bool sender, const QString &key, const QString &text)
+    {
+        QLineEdit *field = nullptr;
+        for (QLineEdit *edit : inWizard<QWidget>(u"_contactsView"_s)->findChildren<QLineEdit *>())
+            if (edit->property("field").toString() == key && edit->objectName().endsWith(u'2') == sender)
+                field = edit;
+        EXPECT_TRUE(field && field->isVisible()) << key.toStdString();
+        if (!field || !field->isVisible())
+            return nullptr;
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(field, text);
+        EXPECT_EQ(field->text(), text);
+        return field;
+    }
     // The one design the assistant made since `before` designs were open, saved from the File menu
     // under the name; none where it made none or the save went elsewhere.
     std::shared_ptr<CAOpenDocument> saveMade(qsizetype before, const QString &name)
@@ -446,16 +467,8 @@ TEST_P(AssistantClearedRecipient, WhatIsTypedAfterClearIsANewPerson)
             ASSERT_TRUE(chooseItem(inWizard<QComboBox>(u"_preferredAddressPopupButton"_s), QString::fromLatin1(row.address)));
             ASSERT_EQ(street->text(), u"9 Oak St"_s);
         }
-        for (const auto &[key, text] : row.typed) {
-            QLineEdit *field = nullptr;
-            for (QLineEdit *edit : inWizard<QWidget>(u"_contactsView"_s)->findChildren<QLineEdit *>())
-                if (edit->property("field").toString() == key && !edit->objectName().endsWith(u'2'))
-                    field = edit;
-            ASSERT_TRUE(field && field->isVisible()) << key.toStdString();
-            QTest::mouseClick(field, Qt::LeftButton);
-            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(field, text);
-        }
+        for (const auto &[key, text] : row.typed)
+            ASSERT_TRUE(typeIntoForm(false, key, text));
         QTest::mouseClick(wizard().nextButton(), Qt::LeftButton);
     });
     if (HasFatalFailure())
@@ -537,18 +550,8 @@ protected:
         mark(inWizard<QRadioButton>(u"_contactSender"_s));
         QLineEdit *last = nullptr;
         for (const auto &[key, text] : row.typed) {
-            last = nullptr;
-            for (QLineEdit *edit : inWizard<QWidget>(u"_contactsView"_s)->findChildren<QLineEdit *>())
-                if (edit->property("field").toString() == key && edit->objectName().endsWith(u'2'))
-                    last = edit;
-            ASSERT_TRUE(last && last->isVisible()) << key.toStdString();
-            QTest::mouseClick(last, Qt::LeftButton);
-            QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
-            if (text.isEmpty())
-                QTest::keyClick(last, Qt::Key_Backspace);
-            else
-                QTest::keyClicks(last, text);
-            ASSERT_EQ(last->text(), text);
+            last = typeIntoForm(true, key, text);
+            ASSERT_TRUE(last);
         }
         if (row.add)
             QTest::mouseClick(inWizard<QPushButton>(u"_btnAdd"_s), Qt::LeftButton);
