@@ -199,33 +199,6 @@ QString packedRow(const QStringList &fields)
     return row;
 }
 
-// A reading that the letters alone did not decide: what was taken, why, and what else spells
-// words, each with a word of the file as it reads there and the option that reads it so.
-QString alternativesNote(const CATextEncodings::EightBitReading &reading)
-{
-    using By = CATextEncodings::EightBitReading::By;
-    const QString why = reading.decidedBy == By::Locale ? QStringLiteral("the encoding of the locale's language")
-        : reading.decidedBy == By::Language ? QStringLiteral("the encoding of the language its words are likeliest in")
-        : reading.decidedBy == By::Western ? QStringLiteral("as Western text is read unless its letters rule that out")
-                                           : QStringLiteral("whose words are the likeliest");
-    QStringList others;
-    QStringList words;
-    for (qsizetype i = 0; i < reading.alternatives.size(); ++i) {
-        const quint32 other = reading.alternatives.at(i);
-        others.append(CATextEncodings::displayName(other));
-        words.append(QStringLiteral("\"%1\" with --encoding %2")
-                         .arg(reading.alternativeWords.value(i), CATextEncodings::name(other)));
-    }
-    const auto listed = [](const QStringList &items) {
-        return items.size() < 2
-            ? items.join(QString())
-            : items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + items.last();
-    };
-    return QStringLiteral("The file is not UTF-8 text; it was read as %1, %2, but its letters read as words in %3 as "
-                          "well: %4.")
-        .arg(CATextEncodings::displayName(reading.encoding), why, listed(others), words.join(QStringLiteral(" or ")));
-}
-
 } // namespace
 
 CADelimitedText::CADelimitedText(QByteArray data)
@@ -345,18 +318,20 @@ bool CADelimitedText::reloadData()
     m_problems.clear();
     m_notes.clear();
     m_encodingNote.clear();
+    m_linesReadOtherwise = false;
+    m_namesOtherReading = false;
+    m_namesUtf8 = false;
+    m_linesReading.reset();
     m_recordsTakenByQuotes = 0;
     m_longestFieldHeld = 0;
     m_error.clear();
     m_valid = false;
     m_binary = false;
     QString reason;
-    QString linesNote;
-    QString fileNote;
+    CATextEncodings::DecodeReport said;
     const std::optional<CATextEncodings::EightBitReading> eightBit = eightBitReading();
-    const bool readsAsWords = eightBit && eightBit->encoding == m_encoding;
-    const std::optional<QString> text = CATextEncodings::decode(m_data, m_encoding, &reason, &linesNote,
-                                                                m_encodingGuessed, &fileNote, readsAsWords);
+    const std::optional<QString> text =
+        CATextEncodings::decode(m_data, m_encoding, &reason, &said, m_encodingGuessed, eightBit);
     if (!text) {
         m_error = reason;
         qCInfo(lcContacts).noquote() << "delimited text not read:" << reason;
@@ -368,14 +343,16 @@ bool CADelimitedText::reloadData()
         qCInfo(lcContacts).noquote() << "delimited text not read:" << m_error;
         return false;
     }
-    if (!linesNote.isEmpty())
-        m_problems.append(linesNote);
-    if (!fileNote.isEmpty()) {
-        if (readsAsWords && !eightBit->alternatives.isEmpty())
-            fileNote = alternativesNote(*eightBit);
-        m_encodingNote = fileNote;
-        m_notes.append(fileNote);
-        qCInfo(lcContacts).noquote() << "delimited text:" << fileNote;
+    if (!said.linesNote.isEmpty())
+        m_problems.append(said.linesNote);
+    m_linesReadOtherwise = !said.linesNote.isEmpty();
+    m_namesOtherReading = said.namesOtherReading;
+    m_namesUtf8 = said.namesUtf8;
+    m_linesReading = said.linesReading;
+    if (!said.fileNote.isEmpty()) {
+        m_encodingNote = said.fileNote;
+        m_notes.append(said.fileNote);
+        qCInfo(lcContacts).noquote() << "delimited text:" << said.fileNote;
     }
     readRecords(*text);
     parseHeader();

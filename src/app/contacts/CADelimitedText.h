@@ -78,6 +78,21 @@ public:
         const std::optional<CATextEncodings::EightBitReading> reading = eightBitReading();
         return !reading || reading->decidedBy == CATextEncodings::EightBitReading::By::Letters;
     }
+    // Whether the windows ask before the persons are read: the encoding was guessed, and the
+    // reading names lines read otherwise than the file (problems()), or another reading of the
+    // file or of those lines (another 8-bit page, or UTF-8 for lines that are valid UTF-8).
+    bool readingInDoubt() const
+    {
+        return m_encodingGuessed && (m_linesReadOtherwise || m_namesOtherReading || !decidedByLetters());
+    }
+    // The 8-bit reading of a UTF-8 list's lines that are no UTF-8 text, while nobody chose an
+    // encoding; its alternatives are the other pages their letters spell words in.
+    std::optional<CATextEncodings::EightBitReading> linesReading() const
+    {
+        return m_encodingGuessed ? m_linesReading : std::nullopt;
+    }
+    // Whether the reading names UTF-8 for lines that are valid UTF-8 but were read in an 8-bit page.
+    bool namesUtf8() const { return m_encodingGuessed && m_namesUtf8; }
     // The note of a guessed 8-bit reading (one of notes()): the encoding read in and, where the
     // letters spell words in others as well, each of them with a word as it reads there; empty
     // for an encoding chosen or the bytes' own.
@@ -166,6 +181,10 @@ private:
     std::optional<CATextEncodings::EightBitReading> m_eightBit;
     // The note of the reading of the whole file in one 8-bit encoding, among m_notes.
     QString m_encodingNote;
+    bool m_linesReadOtherwise = false;
+    bool m_namesOtherReading = false;
+    bool m_namesUtf8 = false;
+    std::optional<CATextEncodings::EightBitReading> m_linesReading;
     std::optional<QString> m_delimiter;
     Records m_rows;
     Registry m_registry;

@@ -189,7 +189,9 @@ QString firstWordOtherwise(const QString &reading, const QString &other, const Q
     qsizetype start = at;
     while (start > 0 && at - start < kLongestWord && inWord(start - 1))
         --start;
-    qsizetype end = at;
+    // The character that differs is part of the word even where it is a space in this reading
+    // (Mac OS Roman's no-break space for Windows Latin 1's "Ê"): the word never comes out empty.
+    qsizetype end = at + 1;
     while (end < whole.size() && end - start < kLongestWord && inWord(end))
         ++end;
     return whole.mid(start, end - start);

@@ -1,5 +1,6 @@
 #include "app/contacts/CATextEncodings.h"
 
+#include "app/contacts/CAUtf8Lines.h"
 #include "platform/PWUtf8.h"
 
 #include <QSet>
@@ -120,133 +121,6 @@ bool isWindowsLatin1Gap(quint8 byte)
     return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
 }
 
-bool isAscii(QByteArrayView line)
-{
-    for (const char byte : line) {
-        if (quint8(byte) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-// Calls take(line, line end) for each line of the bytes; a line ends at LF, CR or CR LF.
-template<typename Take>
-void forEachLine(QByteArrayView bytes, Take take)
-{
-    qsizetype start = 0;
-    const qsizetype size = bytes.size();
-    while (start < size) {
-        qsizetype end = start;
-        while (end < size && bytes[end] != '\n' && bytes[end] != '\r')
-            ++end;
-        qsizetype next = end;
-        if (next < size)
-            next += (bytes[next] == '\r' && next + 1 < size && bytes[next + 1] == '\n') ? 2 : 1;
-        take(bytes.sliced(start, end - start), bytes.sliced(end, next - end));
-        start = next;
-    }
-}
-
-// The characters of a line's UTF-8 sequences that no UTF-8 text puts where they stand: a letter of
-// another script or a phonetic one in a word of Latin letters, two bytes of an 8-bit capital and
-// the letter after it ("STÓŁ" in ISO Latin 2 is "ST" and a Cyrillic "ӣ" as UTF-8, "ĘŻ" a phonetic
-// "ʯ"); a combining mark that opens a word, following no letter ("Íñigo" in code page 850 is a
-// Hebrew accent and "igo"); and a mark of another script on a Latin letter.
-qsizetype foreignLetters(QByteArrayView line)
-{
-    const QString text = PWDecodeUtf8AndWindowsLatin1(line) + u' ';
-    qsizetype foreign = 0;
-    qsizetype latin = 0;
-    qsizetype other = 0;
-    // Whether a mark here would open a word: at the line's start, after a space or ASCII
-    // punctuation (but for the "#" and "*" of keycaps). A letter, digit, symbol (an emoji's
-    // variation selector) or another mark carries one.
-    bool carriesMarks = false;
-    for (const QChar c : text) {
-        if (c.isMark()) {
-            const QChar::Script script = c.script();
-            const bool anyScript = script == QChar::Script_Inherited || script == QChar::Script_Common;
-            if (!carriesMarks)
-                ++foreign;
-            else if (!anyScript && script != QChar::Script_Latin && latin > 0)
-                ++other;
-            continue;
-        }
-        if (c.isLetter()) {
-            // The phonetic letters and modifiers are Latin, but no name or address writes them.
-            const bool phonetic = c.unicode() >= 0x0250 && c.unicode() <= 0x02FF;
-            (c.unicode() < 0x80 || (c.script() == QChar::Script_Latin && !phonetic) ? latin : other) += 1;
-            carriesMarks = true;
-            continue;
-        }
-        carriesMarks = !c.isSpace() && c.category() != QChar::Other_Control
-            && !(c.unicode() < 0x80 && c.isPunct() && c != u'#' && c != u'*');
-        if (latin > 0)
-            foreign += other;
-        latin = 0;
-        other = 0;
-    }
-    return foreign;
-}
-
-// Whether the bytes are UTF-8 in the main: more lines with non-ASCII characters decode as UTF-8
-// than do not, or the file's valid UTF-8 sequences are not outnumbered by the bytes that stand in
-// none (one line of a UTF-8 program's letters with a stray byte of another encoding among them).
-// A sequence that makes a letter or mark no UTF-8 text puts there (foreignLetters) counts as two
-// stray bytes.
-bool mostlyUtf8(QByteArrayView bytes)
-{
-    qsizetype utf8Lines = 0;
-    qsizetype otherLines = 0;
-    PWUtf8Evidence whole;
-    forEachLine(bytes, [&](QByteArrayView line, QByteArrayView) {
-        if (isAscii(line))
-            return;
-        const PWUtf8Evidence evidence = PWWeighUtf8(line);
-        const qsizetype foreign = evidence.sequences > 0 ? foreignLetters(line) : 0;
-        whole.sequences += evidence.sequences - foreign;
-        whole.strayBytes += evidence.strayBytes + 2 * foreign;
-        if (evidence.strayBytes == 0 && foreign == 0)
-            ++utf8Lines;
-        else
-            ++otherLines;
-    });
-    // As many stray bytes as sequences is no evidence of UTF-8: "УЛИТКА" in ISO 8859-5 holds two
-    // sequences between its two strays.
-    return (utf8Lines > 0 && utf8Lines >= otherLines) || whole.sequences > whole.strayBytes;
-}
-
-std::optional<QString> strictUtf8(QByteArrayView line)
-{
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(line);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
-// The UTF-8 text of a line in a file that is not UTF-8 in the main, where it reads as UTF-8 text
-// would: two bytes of an 8-bit capital and the letter after it that happen to make a letter of
-// another script inside a Latin word, or a mark that opens a word, are that file's 8-bit letters,
-// not one line of UTF-8.
-std::optional<QString> plausibleUtf8(QByteArrayView line)
-{
-    std::optional<QString> text = strictUtf8(line);
-    if (text && foreignLetters(line) > 0)
-        return std::nullopt;
-    return text;
-}
-
-// Whether a line that is no UTF-8 text as a whole holds UTF-8 letters all the same (a UTF-8
-// program's letters beside a stray byte of another encoding): sequences of its own, not only those
-// its 8-bit letters happen to make, and not outnumbered by the bytes that stand in none.
-bool holdsUtf8(QByteArrayView line)
-{
-    const PWUtf8Evidence evidence = PWWeighUtf8(line);
-    const qsizetype own = evidence.sequences > 0 ? evidence.sequences - foreignLetters(line) : 0;
-    return own > 0 && own >= evidence.strayBytes;
-}
-
 // The text of bytes decoded a line at a time: ASCII lines as they are, each other line by
 // inEncoding when it answers, else by otherwise, its number (from 1) then going into otherLines.
 // A decoder sees one line at a time, so one that is no text of its encoding garbles nothing else;
@@ -258,9 +132,9 @@ QString decodeLineByLine(QByteArrayView bytes, InEncoding inEncoding, Otherwise 
     QString text;
     text.reserve(bytes.size());
     qsizetype number = 0;
-    forEachLine(bytes, [&](QByteArrayView line, QByteArrayView end) {
+    CAUtf8Lines::forEachLine(bytes, [&](QByteArrayView line, QByteArrayView end) {
         ++number;
-        if (isAscii(line)) {
+        if (CAUtf8Lines::isAscii(line)) {
             text += QLatin1StringView(line);
         } else if (std::optional<QString> decoded = inEncoding(line)) {
             text += *decoded;
@@ -389,13 +263,76 @@ QString CATextEncodings::decodeWindowsLatin1(QByteArrayView bytes)
     return PWDecodeWindowsLatin1(bytes);
 }
 
-std::optional<QString> CATextEncodings::decode(const QByteArray &bytes, quint32 encoding, QString *reason,
-                                               QString *linesNote, bool guessed, QString *fileNote, bool readsAsWords)
+namespace {
+
+// Why a reading the letters did not decide alone was taken.
+QString whyTaken(CATextEncodings::EightBitReading::By decidedBy)
 {
-    if (linesNote)
-        linesNote->clear();
-    if (fileNote)
-        fileNote->clear();
+    using By = CATextEncodings::EightBitReading::By;
+    return decidedBy == By::Locale     ? QStringLiteral("the encoding of the locale's language")
+        : decidedBy == By::Language    ? QStringLiteral("the encoding of the language its words are likeliest in")
+        : decidedBy == By::Western     ? QStringLiteral("as Western text is read unless its letters rule that out")
+                                       : QStringLiteral("whose words are the likeliest");
+}
+
+// The other readings whose letters spell words as well, each with a word as it reads there and the
+// option that reads it so: "Central European (Windows Latin 2) as well: "Peńa" with --encoding
+// windows-1250".
+QString otherReadings(const CATextEncodings::EightBitReading &reading)
+{
+    QStringList others;
+    QStringList words;
+    for (qsizetype i = 0; i < reading.alternatives.size(); ++i) {
+        const quint32 other = reading.alternatives.at(i);
+        others.append(CATextEncodings::displayName(other));
+        words.append(QStringLiteral("\"%1\" with --encoding %2")
+                         .arg(reading.alternativeWords.value(i), CATextEncodings::name(other)));
+    }
+    const QString listed = others.size() < 2
+        ? others.join(QString())
+        : others.first(others.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + others.last();
+    return QStringLiteral("%1 as well: %2").arg(listed, words.join(QStringLiteral(" or ")));
+}
+
+// The first word beyond ASCII of a line as UTF-8 reads it ("\u05A4igo" of a DOS "Íñigo").
+QString utf8WordOf(QByteArrayView line)
+{
+    const QString text = QString::fromUtf8(line);
+    const auto inWord = [&](qsizetype i) {
+        const QChar c = text.at(i);
+        return c.isLetterOrNumber() || c.isMark() || (c.unicode() >= 0x80 && !c.isSpace());
+    };
+    qsizetype at = 0;
+    while (at < text.size() && text.at(at).unicode() < 0x80)
+        ++at;
+    if (at >= text.size())
+        return QString();
+    qsizetype start = at;
+    while (start > 0 && inWord(start - 1))
+        --start;
+    qsizetype end = at;
+    while (end < text.size() && inWord(end))
+        ++end;
+    return text.mid(start, end - start);
+}
+
+// What the lines of letters by chance read as UTF-8, for a note that names them: "valid UTF-8 but
+// no text written so ("\u05A4igo" with --encoding UTF-8)". The option only where it reads them so.
+QString byChanceWhat(const QString &word, bool optionReads)
+{
+    return optionReads ? QStringLiteral("valid UTF-8 but no text written so (\"%1\" with --encoding UTF-8)").arg(word)
+                       : QStringLiteral("valid UTF-8 but no text written so (\"%1\" as UTF-8)").arg(word);
+}
+
+} // namespace
+
+std::optional<QString> CATextEncodings::decode(const QByteArray &bytes, quint32 encoding, QString *reason,
+                                               DecodeReport *report, bool guessed,
+                                               const std::optional<EightBitReading> &fileReading)
+{
+    DecodeReport unasked;
+    DecodeReport &said = report ? *report : unasked;
+    said = DecodeReport();
     const EncodingEntry *entry = entryFor(encoding);
     if (!entry) {
         setReason(reason, QStringLiteral("the text encoding %1 is not known").arg(qint32(encoding)));
@@ -407,37 +344,67 @@ std::optional<QString> CATextEncodings::decode(const QByteArray &bytes, quint32 
     if (encoding == kUTF8 && startsWith(bytes, {0xEF, 0xBB, 0xBF}))
         body = body.sliced(3);
     QList<qsizetype> otherLines;
-    const auto note = [&](const QString &readAs, const QString &notWhat = QString()) {
-        if (linesNote && !otherLines.isEmpty())
-            *linesNote = PWOtherEncodingLinesMessage(otherLines, readAs, notWhat);
+    // A guess reads no line of letters by chance as UTF-8; a user who chose UTF-8 reads every line
+    // that is valid UTF-8 so.
+    const auto utf8Line = [guessed](QByteArrayView line) {
+        return guessed ? CAUtf8Lines::plausibleUtf8(line) : CAUtf8Lines::strictUtf8(line);
     };
-    if (encoding == kUTF8 && !PWIsValidUtf8(body) && mostlyUtf8(body)) {
-        // The lines of no UTF-8 at all (an export of another program pasted into the list) are
-        // weighed together, as a whole file would be, and read in the one 8-bit encoding their
-        // letters show, else in Windows Latin 1. A line of UTF-8 letters beside a stray byte keeps
-        // its letters, the byte read as Windows Latin 1.
-        const std::optional<EightBitReading> eightBit = guessLines(body, localeLanguage(), true);
+    const bool valid = PWIsValidUtf8(body);
+    const bool listOfUtf8 = encoding == kUTF8
+        && ((!valid && CAUtf8Lines::mostlyUtf8(body)) || (valid && guessed && CAUtf8Lines::holdsLettersByChance(body)));
+    if (listOfUtf8) {
+        // The lines of no UTF-8 at all (an export of another program pasted into the list), and
+        // those of 8-bit letters that happen to make UTF-8, are weighed together, as a whole file
+        // would be, and read in the one 8-bit encoding their letters show, else in Windows Latin
+        // 1. A line of UTF-8 letters beside a stray byte keeps its letters, the byte read as
+        // Windows Latin 1.
+        const std::optional<EightBitReading> eightBit = guessLines(body, localeLanguage(), true, !guessed);
         const quint32 linesEncoding = eightBit ? eightBit->encoding : kWindowsLatin1;
-        QList<bool> withUtf8;
+        enum class Kind { EightBit, ByChance, Mixed };
+        QList<Kind> kinds;
+        QString utf8Word;
         QString text = decodeLineByLine(
-            body, plausibleUtf8,
+            body, utf8Line,
             [&](QByteArrayView line) {
-                withUtf8.append(holdsUtf8(line));
-                return withUtf8.last() ? PWDecodeUtf8AndWindowsLatin1(line) : decodeEightBit(line, linesEncoding);
+                if (CAUtf8Lines::holdsUtf8(line)) {
+                    kinds.append(Kind::Mixed);
+                    return PWDecodeUtf8AndWindowsLatin1(line);
+                }
+                const bool byChance = CAUtf8Lines::strictUtf8(line).has_value();
+                kinds.append(byChance ? Kind::ByChance : Kind::EightBit);
+                if (byChance && utf8Word.isEmpty())
+                    utf8Word = utf8WordOf(line);
+                return decodeEightBit(line, linesEncoding);
             },
             otherLines);
-        if (linesNote && !otherLines.isEmpty()) {
-            QList<qsizetype> eightBitLines;
-            QList<qsizetype> mixedLines;
-            for (qsizetype i = 0; i < otherLines.size(); ++i)
-                (withUtf8.at(i) ? mixedLines : eightBitLines).append(otherLines.at(i));
-            QStringList sentences;
-            if (!eightBitLines.isEmpty())
-                sentences.append(PWOtherEncodingLinesMessage(eightBitLines, displayName(linesEncoding)));
-            if (!mixedLines.isEmpty())
-                sentences.append(PWOtherEncodingLinesMessage(mixedLines, displayName(kWindowsLatin1)));
-            *linesNote = sentences.join(u' ');
+        QList<qsizetype> lines[3];
+        for (qsizetype i = 0; i < otherLines.size(); ++i)
+            lines[int(kinds.at(i))].append(otherLines.at(i));
+        QStringList sentences;
+        const QList<qsizetype> &eightBitLines = lines[int(Kind::EightBit)];
+        const QList<qsizetype> &byChanceLines = lines[int(Kind::ByChance)];
+        if (!eightBitLines.isEmpty())
+            sentences.append(PWOtherEncodingLinesMessage(eightBitLines, displayName(linesEncoding)));
+        if (!byChanceLines.isEmpty())
+            sentences.append(PWOtherEncodingLinesMessage(byChanceLines, displayName(linesEncoding),
+                                                         byChanceWhat(utf8Word, true)));
+        // Lines too few to tell their page: the others that read them as words are named, as for
+        // a whole file, with the option that reads those lines so.
+        if (eightBit && !eightBit->alternatives.isEmpty() && (!eightBitLines.isEmpty() || !byChanceLines.isEmpty())) {
+            const bool one = eightBitLines.size() + byChanceLines.size() == 1;
+            sentences.append(QStringLiteral("%1 read so, %2, but %3 letters read as words in %4.")
+                                 .arg(one ? QStringLiteral("It was") : QStringLiteral("They were"),
+                                      whyTaken(eightBit->decidedBy), one ? QStringLiteral("its") : QStringLiteral("their"),
+                                      otherReadings(*eightBit)));
+            said.namesOtherReading = true;
         }
+        if (!lines[int(Kind::Mixed)].isEmpty())
+            sentences.append(PWOtherEncodingLinesMessage(lines[int(Kind::Mixed)], displayName(kWindowsLatin1)));
+        said.linesNote = sentences.join(u' ');
+        said.namesUtf8 = !byChanceLines.isEmpty();
+        said.namesOtherReading = said.namesOtherReading || said.namesUtf8;
+        if (eightBit && (!eightBitLines.isEmpty() || !byChanceLines.isEmpty()))
+            said.linesReading = eightBit;
         return text;
     }
     if (guessed && encoding != kUTF8) {
@@ -446,16 +413,21 @@ std::optional<QString> CATextEncodings::decode(const QByteArray &bytes, quint32 
         // said so once; otherwise every other line beyond ASCII is named, for its letters may be
         // of an encoding no guess can tell (Shift-JIS read as Western letters), or the file needs
         // two.
-        bool utf8Line = false;
+        bool anyUtf8Line = false;
         std::optional<QStringDecoder> lineDecoder;
+        QList<bool> byChance;
+        QString utf8Word;
         QString text = decodeLineByLine(
             body,
             [&](QByteArrayView line) {
-                std::optional<QString> decoded = plausibleUtf8(line);
-                utf8Line = utf8Line || decoded.has_value();
+                std::optional<QString> decoded = CAUtf8Lines::plausibleUtf8(line);
+                anyUtf8Line = anyUtf8Line || decoded.has_value();
                 return decoded;
             },
             [&](QByteArrayView line) {
+                byChance.append(CAUtf8Lines::strictUtf8(line).has_value());
+                if (byChance.last() && utf8Word.isEmpty())
+                    utf8Word = utf8WordOf(line);
                 QString decoded;
                 if (encoding == kWindowsLatin1) {
                     decoded = decodeWindowsLatin1(line);
@@ -473,20 +445,62 @@ std::optional<QString> CATextEncodings::decode(const QByteArray &bytes, quint32 
                 return decoded;
             },
             otherLines);
-        if (fileNote && readsAsWords && !utf8Line && !otherLines.isEmpty()) {
-            *fileNote = QStringLiteral("The file is not UTF-8 text; it was read as %1.").arg(displayName(encoding));
+        // UTF-8 read there is named where the option reads the file so: where all of it is valid.
+        const bool utf8Named = !utf8Word.isEmpty() && valid;
+        if (fileReading && fileReading->encoding == encoding && !anyUtf8Line && !otherLines.isEmpty()) {
+            QString note = valid ? QStringLiteral("The file is %1; it was read as %2")
+                                       .arg(byChanceWhat(utf8Word, true), displayName(encoding))
+                                 : QStringLiteral("The file is not UTF-8 text; it was read as %1").arg(displayName(encoding));
+            if (!fileReading->alternatives.isEmpty()) {
+                note += QStringLiteral(", %1, but its letters read as words in %2")
+                            .arg(whyTaken(fileReading->decidedBy), otherReadings(*fileReading));
+                said.namesOtherReading = true;
+            }
+            said.fileNote = note + u'.';
+            said.namesUtf8 = utf8Named;
+            said.namesOtherReading = said.namesOtherReading || utf8Named;
             return text;
         }
-        note(displayName(encoding), QStringLiteral("not UTF-8 text"));
+        QList<qsizetype> noUtf8Lines;
+        QList<qsizetype> byChanceLines;
+        for (qsizetype i = 0; i < otherLines.size(); ++i)
+            (byChance.at(i) ? byChanceLines : noUtf8Lines).append(otherLines.at(i));
+        QStringList sentences;
+        if (!noUtf8Lines.isEmpty())
+            sentences.append(PWOtherEncodingLinesMessage(noUtf8Lines, displayName(encoding), QStringLiteral("not UTF-8 text")));
+        if (!byChanceLines.isEmpty())
+            sentences.append(PWOtherEncodingLinesMessage(byChanceLines, displayName(encoding),
+                                                         byChanceWhat(utf8Word, utf8Named)));
+        said.linesNote = sentences.join(u' ');
+        said.namesUtf8 = utf8Named;
+        said.namesOtherReading = utf8Named;
         return text;
     }
-    if (encoding == kWindowsLatin1)
-        return decodeWindowsLatin1(body);
     QStringDecoder decoder(entry->codec, QStringConverter::Flag::Stateless);
     if (!decoder.isValid()) {
         setReason(reason, QStringLiteral("the text encoding %1 cannot be read here").arg(QString::fromLatin1(entry->displayName)));
         return std::nullopt;
     }
+    if (encoding != kUTF8 && script(encoding) && CAUtf8Lines::mostlyUtf8(body)) {
+        // An 8-bit page chosen for a list that is UTF-8 in the main, with lines of another page
+        // pasted into it: the page reads the lines a guess reads otherwise than as UTF-8 (those
+        // its note named with this option); the others stay UTF-8, and a line of UTF-8 letters
+        // beside a stray byte keeps its letters. A list of UTF-8 lines alone is read in the page
+        // chosen, whole.
+        bool otherwise = false;
+        QList<qsizetype> unused;
+        QString text = decodeLineByLine(
+            body, CAUtf8Lines::plausibleUtf8,
+            [&](QByteArrayView line) {
+                otherwise = true;
+                return CAUtf8Lines::holdsUtf8(line) ? PWDecodeUtf8AndWindowsLatin1(line) : decodeEightBit(line, encoding);
+            },
+            unused);
+        if (otherwise)
+            return text;
+    }
+    if (encoding == kWindowsLatin1)
+        return decodeWindowsLatin1(body);
     QString text = decoder.decode(body);
     if (!decoder.hasError())
         return text;
@@ -504,11 +518,13 @@ std::optional<QString> CATextEncodings::decode(const QByteArray &bytes, quint32 
             QString decoded = lineDecoder.decode(line);
             if (!lineDecoder.hasError())
                 return decoded;
-            return strictUtf8(line);
+            return CAUtf8Lines::strictUtf8(line);
         },
         PWDecodeUtf8AndWindowsLatin1, otherLines);
-    note(displayName(kWindowsLatin1),
-         QStringLiteral("neither %1 nor UTF-8 text").arg(QString::fromLatin1(entry->displayName)));
+    if (!otherLines.isEmpty())
+        said.linesNote = PWOtherEncodingLinesMessage(
+            otherLines, displayName(kWindowsLatin1),
+            QStringLiteral("neither %1 nor UTF-8 text").arg(QString::fromLatin1(entry->displayName)));
     return text;
 }
 
@@ -521,7 +537,7 @@ quint32 CATextEncodings::detect(const QByteArray &bytes, const QString &language
         return kUTF8;
     if (startsWith(bytes, {0xFF, 0xFE}) || startsWith(bytes, {0xFE, 0xFF}) || utf16ByZeros(bytes))
         return kUnicode;
-    if (isAscii(bytes) || mostlyUtf8(bytes))
+    if (CAUtf8Lines::isAscii(bytes) || CAUtf8Lines::mostlyUtf8(bytes))
         return kUTF8;
     if (const std::optional<EightBitReading> reading = guessEightBit(bytes, language)) {
         if (eightBit)
@@ -542,7 +558,8 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessEightBit(c
 }
 
 std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessLines(QByteArrayView bytes,
-                                                                            const QString &language, bool noUtf8)
+                                                                            const QString &language, bool noUtf8,
+                                                                            bool byChanceAreUtf8)
 {
     // The letters of a bounded sample of the lines that are no UTF-8 decide; the words of the
     // file's ASCII lines follow them, to say which language the file is in (but for the first,
@@ -556,18 +573,20 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessLines(QByt
     QByteArray context;
     QSet<QByteArrayView> taken;
     bool first = true;
-    forEachLine(bytes, [&](QByteArrayView line, QByteArrayView) {
+    CAUtf8Lines::forEachLine(bytes, [&](QByteArrayView line, QByteArrayView) {
         const bool header = std::exchange(first, false);
         if (taken.contains(line))
             return;
-        if (isAscii(line)) {
+        if (CAUtf8Lines::isAscii(line)) {
             if (!header && context.size() < kContextBytes) {
                 taken.insert(line);
                 context.append(line.first(std::min(line.size(), kContextBytes - context.size()))).append('\n');
             }
             return;
         }
-        if (sample.size() >= kSampleBytes || plausibleUtf8(line) || (noUtf8 && holdsUtf8(line)))
+        const bool utf8 = byChanceAreUtf8 ? CAUtf8Lines::strictUtf8(line).has_value()
+                                          : CAUtf8Lines::plausibleUtf8(line).has_value();
+        if (sample.size() >= kSampleBytes || utf8 || (noUtf8 && CAUtf8Lines::holdsUtf8(line)))
             return;
         taken.insert(line);
         // A line longer than what is left of the sample gives its start: a file of one long line

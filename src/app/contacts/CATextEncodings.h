@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <optional>
 
 // The text encodings a delimited text file may be read in, by the platform string-encoding
@@ -54,29 +55,6 @@ public:
     static QString displayName(quint32 encoding);
     // The number of a stored list entry ("%d" of the signed value); nothing for "-" or junk.
     static std::optional<quint32> fromStoredText(const QString &text);
-
-    // The text of the bytes, or nothing with a reason when the encoding is unknown or (UTF-8,
-    // UTF-16) rejects the bytes. A byte-order mark of the encoding itself is dropped. Lines end at
-    // CR, LF or CR LF; linesNote gets a sentence naming the lines read otherwise:
-    // - UTF-8 text with a few lines in a single-byte encoding (a list pasted together from several
-    //   exports) is still UTF-8 when it is that in the main (detect()). Its lines of no UTF-8 at
-    //   all (nor bytes that happen to be UTF-8 for a letter or mark no UTF-8 text puts there) are
-    //   weighed together as a whole file is (guessEightBit) and read in the reading taken, else
-    //   in Windows Latin 1; a line of UTF-8 letters beside stray bytes is read as UTF-8 where its
-    //   bytes are that and as Windows Latin 1 elsewhere.
-    // - An encoding chosen that does not read a line reads it as UTF-8 when it is that, else as
-    //   Windows Latin 1.
-    // - An encoding guessed (detect()) reads the lines that are not UTF-8 (nor bytes that happen
-    //   to be UTF-8 for a letter of another script inside a Latin word, or a combining mark that
-    //   follows no letter), each of them named:
-    //   a guess from bytes cannot tell Western letters from Shift-JIS.
-    // - With fileNote, a guessed file of one 8-bit encoding throughout whose letters read as
-    //   words in it (readsAsWords: guessEightBit() took it) and no line of UTF-8 beyond ASCII (an
-    //   export of a mail program in Windows Latin 1 or Cyrillic) is read in it and said so once
-    //   in fileNote; linesNote stays empty.
-    static std::optional<QString> decode(const QByteArray &bytes, quint32 encoding, QString *reason = nullptr,
-                                         QString *linesNote = nullptr, bool guessed = false,
-                                         QString *fileNote = nullptr, bool readsAsWords = false);
 
     // Whether a line read in a Western 8-bit encoding looks like Western text: each character
     // beyond ASCII a letter or the punctuation of names and addresses, no quote, symbol or
@@ -127,6 +105,14 @@ public:
         qsizetype items = 0;
     };
     static LetterWeight weighLetters(QStringView text, quint32 encoding);
+    // Whether the marks rule a reading out: a character no text holds, a strong mark, or mild
+    // marks and rare letters more than one for each three items (one at least): a rare letter or
+    // sign does not turn a text of words away.
+    static bool marked(const LetterWeight &weight)
+    {
+        return weight.impossible || weight.strong > 0
+            || weight.mild + weight.rareLetters > std::max<qsizetype>(1, weight.items / 3);
+    }
 
     // The 8-bit encodings a guess weighs, in the order that ranks them where nothing else does:
     // the Western ones (Windows Latin 1, ISO Latin 9, Mac OS Roman, DOS Latin 1), Central European (Windows,
@@ -159,6 +145,49 @@ public:
         QList<quint32> alternatives;
         QStringList alternativeWords;
     };
+    // What a reading of bytes said beyond their text: the sentences of the lines read otherwise
+    // and of a file read in one 8-bit encoding, and whether they name another reading.
+    struct DecodeReport
+    {
+        // The lines read in another encoding than the file's, named: a problem of the reading.
+        QString linesNote;
+        // A guessed file of one 8-bit encoding throughout, read in it: a note.
+        QString fileNote;
+        // The reading of a UTF-8 list's lines that are no UTF-8 text, where their letters were
+        // weighed.
+        std::optional<EightBitReading> linesReading;
+        // Whether a note names a reading besides the one taken: another 8-bit page, or UTF-8 for
+        // lines that are valid UTF-8 but were read in a page their letters spell words in.
+        bool namesOtherReading = false;
+        bool namesUtf8 = false;
+    };
+    // The text of the bytes, or nothing with a reason when the encoding is unknown or (UTF-8,
+    // UTF-16) rejects the bytes. A byte-order mark of the encoding itself is dropped. Lines end at
+    // CR, LF or CR LF; report->linesNote names the lines read otherwise:
+    // - UTF-8 text with a few lines in a single-byte encoding (a list pasted together from several
+    //   exports) is still UTF-8 when it is that in the main (detect()). Its lines of no UTF-8 at
+    //   all, and, guessed, its lines of letters by chance (CAUtf8Lines::lettersByChance, a DOS
+    //   "Íñigo"), are weighed together as a whole file is (guessEightBit) and read in the reading
+    //   taken, else in Windows Latin 1; the other readings that spell their words as well are
+    //   named, each with the option that reads them so. A line of UTF-8 letters beside stray bytes
+    //   is read as UTF-8 where its bytes are that and as Windows Latin 1 elsewhere.
+    // - An 8-bit encoding chosen for such a list reads the lines that a guess reads otherwise than
+    //   as UTF-8; the others stay UTF-8.
+    // - Any other encoding chosen that does not read a line reads it as UTF-8 when it is that,
+    //   else as Windows Latin 1.
+    // - An encoding guessed (detect()) reads the lines that are not UTF-8 (nor letters by chance),
+    //   each of them named: a guess from bytes cannot tell Western letters from Shift-JIS.
+    // - With fileReading, a guessed file of one 8-bit encoding throughout whose letters read as
+    //   words in it (guessEightBit() took it) and no line of UTF-8 text beyond ASCII (an export of
+    //   a mail program in Windows Latin 1 or Cyrillic) is read in it and said so once in
+    //   report->fileNote, with the other readings of its letters; linesNote stays empty.
+    // A line that is valid UTF-8 is never said to be no UTF-8: where one is read in an 8-bit page,
+    // the note gives a word of it as UTF-8 reads it, with the option that reads it so where that
+    // option does.
+    static std::optional<QString> decode(const QByteArray &bytes, quint32 encoding, QString *reason = nullptr,
+                                         DecodeReport *report = nullptr, bool guessed = false,
+                                         const std::optional<EightBitReading> &fileReading = std::nullopt);
+
     // Of the weighed encodings, the reading of the lines that are no UTF-8 (a bounded sample of
     // the distinct ones, the file's other ASCII lines after them for the words of its language).
     // A reading is marked by what weighLetters() finds impossible or strong (a sign against a word
@@ -214,9 +243,8 @@ public:
 
     // The encoding a file's bytes most likely are in: UTF-8 or UTF-16 by a byte-order mark,
     // UTF-16 by the zero bytes of mostly-ASCII text, else UTF-8 when the bytes are ASCII or
-    // mostly UTF-8 (above; a sequence that puts a letter of another script into a Latin word, as
-    // two capitals of an 8-bit page may, or a combining mark at a word's start, as code page 850's
-    // "Íñ" does, is no evidence of it), else the 8-bit encoding its
+    // mostly UTF-8 (CAUtf8Lines::mostlyUtf8: 8-bit letters that happen to make UTF-8 no text
+    // writes, as code page 850's "Íñigo" does, are no evidence of it), else the 8-bit encoding its
     // letters show (guessEightBit, under the language given, which eightBit gets), else Windows
     // Latin 1 when every byte has a character there, else ISO Latin 1, which accepts any bytes.
     static quint32 detect(const QByteArray &bytes, const QString &language,
@@ -229,7 +257,9 @@ public:
 private:
     // guessEightBit() of the lines that matter, one after another, each ended by a line feed.
     static std::optional<EightBitReading> guessSample(const QByteArray &sample, const QString &language);
-    // guessEightBit() of the lines that are no UTF-8 text; with noUtf8, only of those that hold
-    // no UTF-8 letters either (the 8-bit lines of a file that is UTF-8 in the main).
-    static std::optional<EightBitReading> guessLines(QByteArrayView bytes, const QString &language, bool noUtf8);
+    // guessEightBit() of the lines that are no UTF-8 text (nor, unless byChanceAreUtf8, letters by
+    // chance); with noUtf8, only of those that hold no UTF-8 letters either (the 8-bit lines of a
+    // file that is UTF-8 in the main).
+    static std::optional<EightBitReading> guessLines(QByteArrayView bytes, const QString &language, bool noUtf8,
+                                                     bool byChanceAreUtf8 = false);
 };

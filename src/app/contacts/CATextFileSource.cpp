@@ -94,7 +94,7 @@ std::optional<CAPersonList> CATextFileSource::readTextFile(const QString &path, 
                                    &encoding](CADelimitedText &text, const CATextImportOptions &, QWidget *) {
             if (encoding.encoding) {
                 text.setEncoding(*encoding.encoding);
-            } else if (!text.decidedByLetters() && encoding.askWhenUndecided) {
+            } else if (text.readingInDoubt() && encoding.askWhenUndecided) {
                 if (!encoding.askWhenUndecided(text)) {
                     cancelled = true;
                     if (columnsRead)
@@ -225,7 +225,7 @@ CATextFileSource::importDataFromTextFileSource(QWidget *window, QStringList &pro
                     return false;
                 // Asked in the dialog, the user chose among the readings the letters left standing,
                 // as after the dialog a print from the command line shows.
-                if (!text.decidedByLetters())
+                if (text.readingInDoubt())
                     text.takeEncodingAsChosen();
             }
             reading = CATextReadingNotes::ofText(text);

@@ -48,7 +48,8 @@ public:
     // With columns read, what the reading did that the text does not lack (a file of one 8-bit
     // encoding read in it) is said in notes, not in problems.
     // otherReadings: the 8-bit encodings the file's letters read as words in as well, when they
-    // did not decide its reading alone.
+    // did not decide its reading alone, and UTF-8 for a file that is valid UTF-8 read in an 8-bit
+    // page.
     struct ColumnsRead
     {
         QStringList unread;
@@ -60,8 +61,9 @@ public:
         bool cancelled = false;
     };
     // The encoding the caller chose, in place of the one the bytes suggest; and, when no
-    // encoding is chosen, what asks the user when the letters did not decide it (false cancels
-    // the reading: nothing is read).
+    // encoding is chosen, what asks the user when the reading is in doubt (CADelimitedText::
+    // readingInDoubt: lines read otherwise, or another reading named; false cancels the reading:
+    // nothing is read).
     struct EncodingChoice
     {
         std::optional<quint32> encoding;

@@ -174,11 +174,17 @@ void CATextImportDialog::prepare(CADelimitedText &text, const CATextImportOption
         m_ui->_delimiterButton->setCurrentIndex(-1);
     }
     const QSignalBlocker encodingBlocker(m_ui->_encodingButton);
-    // The readings the letters of the text allow as well are offered, whatever the list holds.
-    if (const std::optional<CATextEncodings::EightBitReading> reading = text.eightBitReading()) {
+    // The readings the letters of the text, or of its lines read otherwise, allow as well are
+    // offered, whatever the list holds, and UTF-8 for lines that are that but were read otherwise.
+    for (const std::optional<CATextEncodings::EightBitReading> &reading : {text.eightBitReading(), text.linesReading()}) {
+        if (!reading)
+            continue;
+        offerEncoding(reading->encoding);
         for (const quint32 other : reading->alternatives)
             offerEncoding(other);
     }
+    if (text.namesUtf8())
+        offerEncoding(CATextEncodings::kUTF8);
     // The reading may have found an encoding the configured list leaves out: it is offered too,
     // so that the pop-up shows what the text is read in.
     m_ui->_encodingButton->setCurrentIndex(int(offerEncoding(text.encoding())));
@@ -299,7 +305,7 @@ void CATextImportDialog::showReading()
 {
     // A file that reads as words in several encodings says so first, with the word that tells
     // them apart, above what the dialog is for, until the user chooses one.
-    const bool undecided = m_text && !m_text->decidedByLetters();
+    const bool undecided = m_text && m_text->readingInDoubt() && !m_text->encodingNote().isEmpty();
     m_ui->explanationLabel->setText(undecided ? m_text->encodingNote() + u"\n\n"_s + m_explanation : m_explanation);
     QStringList sentences = m_text ? CATextReadingNotes::sentencesBeforeImport(*m_text) : QStringList();
     if (undecided)

@@ -9,9 +9,13 @@ CATextReadingNotes CATextReadingNotes::ofText(const CADelimitedText &text)
     reading.notes = text.notes();
     reading.takenByQuotes = text.recordsTakenByQuotes();
     reading.encoding = text.encoding();
-    if (const std::optional<CATextEncodings::EightBitReading> eightBit = text.eightBitReading();
-        eightBit && !text.decidedByLetters())
-        reading.otherReadings = eightBit->alternatives;
+    if (const std::optional<CATextEncodings::EightBitReading> eightBit = text.eightBitReading()) {
+        if (!text.decidedByLetters())
+            reading.otherReadings = eightBit->alternatives;
+        // A file that is valid UTF-8 read in the page its letters spell words in names UTF-8 too.
+        if (text.namesUtf8() && !text.encodingNote().isEmpty())
+            reading.otherReadings.append(CATextEncodings::kUTF8);
+    }
     return reading;
 }
 

@@ -24,7 +24,8 @@ public:
     QStringList notes; // the note of the encoding first
     // Lines that quoted fields took although they look like records of their own.
     qsizetype takenByQuotes = 0;
-    // The other 8-bit readings the letters left standing, and the encoding taken.
+    // The other 8-bit readings the letters left standing (and UTF-8, for a file that is valid
+    // UTF-8 read in an 8-bit page), and the encoding taken.
     QList<quint32> otherReadings;
     quint32 encoding = 0;
 

@@ -7,6 +7,7 @@
 
 #include "app/contacts/CADelimitedText.h"
 #include "app/contacts/CATextEncodings.h"
+#include "app/contacts/CAUtf8Lines.h"
 
 #include <QStringEncoder>
 
@@ -252,30 +253,44 @@ bool namesReadingOf(const QString &note, const QByteArray &bytes, const QString 
 // Words whose first two letters in a code page are the bytes of a UTF-8 character no UTF-8 text
 // puts there ("Íñigo" in code page 850 is a Hebrew accent and "igo"), in every weighed page, under
 // the C locale: a file of one such person, or of all of a page's among four times as many persons
-// of ASCII letters, is an 8-bit file, never UTF-8. Where the page's own letters pass the tests of a
-// plainly wrong reading, the one person's file is read whole in one reading (no line read apart,
-// which fails a job). Most such words are no word of any language ("Êƒigo"), so which reading
-// spells them likeliest is only counted here; real names are in the reported files' table and the
-// dictionaries' words.
-TEST(CAEightBitReadingTable, TwoLettersThatMakeAUtf8MarkOrLetterOfAnotherScriptMakeNoUtf8Line)
+// of ASCII letters, is an 8-bit file where some weighed page reads its letters with no sign of a
+// misread letter, never UTF-8; where none does, or the character is a letter that a living
+// language writes in Latin words (the "ɜ" of "Éœigo"), it is the UTF-8 it is. Where the page's own
+// letters pass the tests of a plainly wrong reading, the one person's file is read whole in one
+// reading (no line read apart, which fails a job). Most such words are no word of any language
+// ("Êƒigo"), so which reading spells them likeliest is only counted here; real names are in the
+// reported files' table and the dictionaries' words.
+TEST(CAEightBitReadingTable, TwoLettersThatMakeUtf8NoTextWritesReadAsAPageWhereOneSpellsThem)
 {
     const std::vector<PairWord> words = utf8PairWords();
     const LocaleScope scope(u"C"_s);
     std::map<QString, std::array<int, 3>> counts; // code page: right, named, wrong
     std::map<QString, QString> amongAscii;
+    int utf8Text = 0;
     for (const PairWord &pair : words) {
         SCOPED_TRACE(qPrintable(pair.codePage + u": "_s + pair.word + u" U+"_s + QString::number(pair.utf8.unicode(), 16)));
         const QString person = pair.word + u",Ruiz,Madrid\n"_s;
-        amongAscii[pair.codePage] += person + u"Ana,Pena,Lugo\nJose,Munoz,Cadiz\nLucia,Ibanez,Malaga\nMaria,Garcia,Toledo\n"_s;
-        const QByteArray bytes = "First Name,Last Name,City\n" + QStringEncoder(pair.codePage.toLatin1().constData()).encode(person);
+        const QByteArray personBytes = QStringEncoder(pair.codePage.toLatin1().constData()).encode(person);
+        const QByteArray bytes = "First Name,Last Name,City\n" + personBytes;
         const CADelimitedText text(bytes);
+        // Every reading named is named with a word of it (where it reads a no-break space, too).
+        EXPECT_FALSE(text.notes().value(0).contains(u"\"\" with"_s)) << qPrintable(text.notes().value(0));
+        // (A word of a page of another script holds its other letters too: it is no UTF-8 at all.)
+        const bool validUtf8 = CAUtf8Lines::strictUtf8(personBytes).has_value();
+        const bool byChance = !validUtf8 || (!CAUtf8Lines::writtenInLatinWords(pair.utf8)
+                                             && CAUtf8Lines::readsAsEightBitWords(personBytes));
+        if (!byChance) {
+            ++utf8Text;
+            EXPECT_EQ(text.encoding(), CATextEncodings::kUTF8);
+            EXPECT_EQ(eightbitcorpus::recordsRead(text), QString::fromUtf8(personBytes));
+            continue;
+        }
+        amongAscii[pair.codePage] += person + u"Ana,Pena,Lugo\nJose,Munoz,Cadiz\nLucia,Ibanez,Malaga\nMaria,Garcia,Toledo\n"_s;
         ASSERT_NE(text.encoding(), CATextEncodings::kUTF8);
         if (!CATextEncodings::looksLikeLettersOf(pair.word, *CATextEncodings::fromName(pair.codePage)))
             continue;
         EXPECT_TRUE(text.problems().isEmpty()) << qPrintable(text.problems().join(u'\n'));
-        QString read;
-        for (const QStringList &record : text.personData())
-            read += record.join(u',') + u'\n';
+        const QString read = eightbitcorpus::recordsRead(text);
         const bool right = read == person;
         const bool named = !right && namesReadingOf(text.notes().value(0), bytes, person);
         ++counts[pair.codePage][right ? 0 : named ? 1 : 2];
@@ -288,8 +303,8 @@ TEST(CAEightBitReadingTable, TwoLettersThatMakeAUtf8MarkOrLetterOfAnotherScriptM
     // Each Western page has such letters, code page 850 the most ("Íñ", "ÍÑ", "Îá" ...).
     for (const char *page : {"windows-1252", "ISO-8859-15", "macintosh", "IBM850"})
         EXPECT_GT(counts[QString::fromLatin1(page)][0] + counts[QString::fromLatin1(page)][1], 0) << page;
-    std::cout << "words " << words.size() << "; of those whose page's letters pass, code page: right / named / wrong"
-              << std::endl;
+    std::cout << "words " << words.size() << ", " << utf8Text << " of them UTF-8 text"
+              << "; of those whose page's letters pass, code page: right / named / wrong" << std::endl;
     for (const auto &[page, count] : counts)
         std::cout << page.toStdString() << ": " << count[0] << "/" << count[1] << "/" << count[2] << std::endl;
 }

@@ -306,6 +306,72 @@ INSTANTIATE_TEST_SUITE_P(
                       {{u"First Name"_s, u"Last Name"_s, u"City"_s}, {u"Άννα"_s, u"Παπαδοπούλου"_s, u"Ηράκλειο"_s}},
                       {},
                       {u"The file is not UTF-8 text; it was read as Greek (ISO 8859-7)."_s}},
+        // Letters that living languages write in Latin words are UTF-8 text, phonetic in shape or
+        // not: Azerbaijani, the hooked letters of Hausa and Fula, the open vowels of Akan and
+        // Lingala, the ʻokina of Hawaiian and Uzbek, the apostrophe of Ukrainian names in Latin
+        // letters (the file's only letter beyond ASCII), and the micro sign's Greek "μ".
+        EncodingCase {"AzerbaijaniInUtf8",
+                      utf8Of(u"Name,Street,City\nƏli Məmmədov,Nizami küçəsi 5,Bakı\n"_s),
+                      CATextEncodings::kUTF8,
+                      {{u"Name"_s, u"Street"_s, u"City"_s}, {u"Əli Məmmədov"_s, u"Nizami küçəsi 5"_s, u"Bakı"_s}},
+                      {},
+                      {},
+                      u"az"_s},
+        EncodingCase {"HausaFulaAkanAndLingalaInUtf8",
+                      utf8Of(u"Name,City\nƊanjuma Ƙwari,Ɓauchi\nƳaya ɗan Ɓello,Ƙaura\nKwabena Ɔsɛe,Kumasi\nMbɔ́ngɔ Ŋgɛlɛ,Kinshasa\n"_s),
+                      CATextEncodings::kUTF8,
+                      {{u"Name"_s, u"City"_s}, {u"Ɗanjuma Ƙwari"_s, u"Ɓauchi"_s}, {u"Ƴaya ɗan Ɓello"_s, u"Ƙaura"_s},
+                       {u"Kwabena Ɔsɛe"_s, u"Kumasi"_s}, {u"Mbɔ́ngɔ Ŋgɛlɛ"_s, u"Kinshasa"_s}},
+                      {}},
+        EncodingCase {"OkinaInUtf8",
+                      utf8Of(u"Name,Street\nLeilani Kahananui,75 Aliʻi Drive\nGʻulom Oʻrinboyev,Toshkent\n"_s),
+                      CATextEncodings::kUTF8,
+                      {{u"Name"_s, u"Street"_s}, {u"Leilani Kahananui"_s, u"75 Aliʻi Drive"_s}, {u"Gʻulom Oʻrinboyev"_s, u"Toshkent"_s}},
+                      {}},
+        EncodingCase {"UkrainianApostrophesEndingNamesInUtf8",
+                      utf8Of(u"Name\nMykolaʼ Shevchenkoʼ\nMarʼyana Kovalʼ\n"_s),
+                      CATextEncodings::kUTF8,
+                      {{u"Name"_s}, {u"Mykolaʼ Shevchenkoʼ"_s}, {u"Marʼyana Kovalʼ"_s}},
+                      {}},
+        EncodingCase {"AnApostropheTheFilesOnlyLetterBeyondAscii",
+                      utf8Of(u"Name\nMykolaʼ Shevchenkoʼ\n"_s),
+                      CATextEncodings::kUTF8,
+                      {{u"Name"_s}, {u"Mykolaʼ Shevchenkoʼ"_s}},
+                      {}},
+        EncodingCase {"AMicroSignsMuInUtf8",
+                      utf8Of(u"Name,Company\nAnna,10μF Components\n"_s),
+                      CATextEncodings::kUTF8,
+                      {{u"Name"_s, u"Company"_s}, {u"Anna"_s, u"10μF Components"_s}},
+                      {}},
+        // A Cyrillic "а" typed into a Latin name: no 8-bit reading spells its bytes ("MÐ°ria").
+        EncodingCase {"ACyrillicLetterTypedIntoALatinName",
+                      utf8Of(u"Name\nM\u0430ria Rossi\n"_s),
+                      CATextEncodings::kUTF8,
+                      {{u"Name"_s}, {u"M\u0430ria Rossi"_s}},
+                      {}},
+        // A DOS line whose 8-bit letters happen to make UTF-8 (a Hebrew accent and "igo") pasted
+        // into a UTF-8 list reads in the page its letters spell, named with what UTF-8 reads.
+        EncodingCase {"ADosLineOfLettersByChanceInAUtf8List",
+                      utf8Of(u"Name,City\nZoë,Köln\nÅsa,Malmö\n"_s) + encoded("IBM850", u"Íñigo,Ruiz\n"_s),
+                      CATextEncodings::kUTF8,
+                      {{u"Name"_s, u"City"_s}, {u"Zoë"_s, u"Köln"_s}, {u"Åsa"_s, u"Malmö"_s}, {u"Íñigo"_s, u"Ruiz"_s}},
+                      {u"Line 4 of the file is valid UTF-8 but no text written so (\"\u05a4igo\" with --encoding UTF-8); it was read as Western (DOS Latin 1)."_s}},
+        EncodingCase {"ADosFileOfLettersByChance",
+                      "Name,City\n" + encoded("IBM850", u"Íñigo,Ruiz\n"_s),
+                      CATextEncodings::kDOSLatin1,
+                      {{u"Name"_s, u"City"_s}, {u"Íñigo"_s, u"Ruiz"_s}},
+                      {},
+                      {u"The file is valid UTF-8 but no text written so (\"\u05a4igo\" with --encoding UTF-8); it was read as Western (DOS Latin 1)."_s}},
+        // A Mac line pasted into a UTF-8 list: too few letters to tell the page, so the other
+        // that spells them is named, as for a whole file.
+        EncodingCase {"AMacLinePastedIntoAUtf8List",
+                      utf8Of(u"Name,City\nZoë,Köln\nÅsa,Malmö\n"_s) + encoded("macintosh", u"Ángel,Lugo\n"_s),
+                      CATextEncodings::kUTF8,
+                      {{u"Name"_s, u"City"_s}, {u"Zoë"_s, u"Köln"_s}, {u"Åsa"_s, u"Malmö"_s}, {u"çngel"_s, u"Lugo"_s}},
+                      {u"Line 4 of the file is not UTF-8 text like the rest; it was read as Western (Windows Latin 1). It was "
+                       "read so, as Western text is read unless its letters rule that out, but its letters read as words in "
+                       "Western (Mac OS Roman), Western (DOS Latin 1) or Baltic (Windows) as well: \"Ángel\" with --encoding "
+                       "macintosh or \"þngel\" with --encoding IBM850 or \"ēngel\" with --encoding windows-1257."_s}},
         EncodingCase {"UnquotedLineSeparatorsInUtf8",
                       utf8Of(u"Name,Note\nAnna,a\u2028b\u2029c\u0085d\nBo,e\n"_s),
                       CATextEncodings::kUTF8,
@@ -462,10 +528,13 @@ TEST(CATextFileChosenEncodingTest, LinesNeitherInTheEncodingNorUtf8AreNamed)
 
 // A UTF-8 list with lines of an 8-bit export pasted into it (the short files of names of every
 // weighed code page, under the C locale and the file's language's): the UTF-8 lines read as
-// UTF-8, and the others together as the 8-bit file alone reads, in its encoding, named as read so.
+// UTF-8, and the others together as the 8-bit file alone reads, in its encoding, named as read so,
+// with the other readings the file alone names; each of those, chosen, reads the pasted lines as
+// the toolkit's converter of its page does and leaves the UTF-8 lines as they are.
 TEST(CATextFileEncodingTest, LinesThatAreNoUtf8ReadAsTheirFileAloneReads)
 {
     int files = 0;
+    int named = 0;
     for (const eightbittest::NamesFile &file : eightbittest::namesFiles()) {
         for (const QString &locale : {u"C"_s, file.language}) {
             SCOPED_TRACE(qPrintable(file.name() + u" under "_s + locale));
@@ -473,7 +542,8 @@ TEST(CATextFileEncodingTest, LinesThatAreNoUtf8ReadAsTheirFileAloneReads)
             const CADelimitedText alone(file.bytes);
             const QByteArray utf8 = file.text().toUtf8();
             const QByteArray eightBit = file.bytes.mid(file.bytes.indexOf('\n') + 1);
-            const CADelimitedText pasted("First Name,Last Name,City\n" + utf8 + utf8 + eightBit);
+            const QByteArray bytes = "First Name,Last Name,City\n" + utf8 + utf8 + eightBit;
+            CADelimitedText pasted(bytes);
             ASSERT_EQ(pasted.encoding(), CATextEncodings::kUTF8);
             const QList<QStringList> rows = pasted.personData();
             ASSERT_EQ(rows.size(), 3 * file.persons.size());
@@ -485,16 +555,42 @@ TEST(CATextFileEncodingTest, LinesThatAreNoUtf8ReadAsTheirFileAloneReads)
             QStringList lines;
             for (qsizetype line = 2 * file.persons.size() + 2; line <= 3 * file.persons.size() + 1; ++line)
                 lines.append(QString::number(line));
-            const QString named = lines.size() == 1 ? u"Line %1 of the file is"_s.arg(lines.first())
-                                                    : u"Lines %1 and %2 of the file are"_s.arg(
-                                                          lines.first(lines.size() - 1).join(u", "_s), lines.last());
-            EXPECT_EQ(pasted.problems(), QStringList {named + u" not UTF-8 text like the rest; "_s
-                                                      + (lines.size() == 1 ? u"it was"_s : u"they were"_s) + u" read as "_s
-                                                      + CATextEncodings::displayName(alone.encoding()) + u'.'});
+            const bool one = lines.size() == 1;
+            const QString which = one ? u"Line %1 of the file is"_s.arg(lines.first())
+                                      : u"Lines %1 and %2 of the file are"_s.arg(lines.first(lines.size() - 1).join(u", "_s),
+                                                                                 lines.last());
+            // The readings the file alone names, in the same words, said of the lines.
+            const QString taken = CATextEncodings::displayName(alone.encoding());
+            const QString aloneNote = alone.notes().value(0);
+            const QString others = aloneNote.section(u"it was read as "_s + taken, 1);
+            QString expected = which + u" not UTF-8 text like the rest; "_s + (one ? u"it was"_s : u"they were"_s)
+                + u" read as "_s + taken + u'.';
+            if (!others.isEmpty() && others != u"."_s) {
+                expected += (one ? u" It was read so"_s : u" They were read so"_s)
+                    + (one ? others : QString(others).replace(u"but its letters"_s, u"but their letters"_s));
+            }
+            EXPECT_EQ(pasted.problems(), QStringList {expected});
+            EXPECT_TRUE(pasted.readingInDoubt());
             ++files;
+            // Each reading named, chosen as the note says.
+            const std::optional<CATextEncodings::EightBitReading> reading = pasted.linesReading();
+            ASSERT_TRUE(reading.has_value());
+            for (const quint32 other : reading->alternatives) {
+                ASSERT_TRUE(pasted.setEncoding(other));
+                QStringList read;
+                for (const QStringList &row : pasted.personData())
+                    read.append(row.join(u','));
+                EXPECT_EQ(read.first(2 * file.persons.size()), file.persons + file.persons);
+                EXPECT_EQ(read.mid(2 * file.persons.size()).join(u'\n') + u'\n',
+                          eightbittest::decodedIn(CATextEncodings::name(other), eightBit))
+                    << qPrintable(CATextEncodings::name(other));
+                EXPECT_TRUE(pasted.problems().isEmpty()) << qPrintable(pasted.problems().join(u'\n'));
+                ++named;
+            }
         }
     }
     EXPECT_GT(files, 200);
+    EXPECT_GT(named, 40);
 }
 
 // A spreadsheet's DOS export of 20,000 Spanish persons, most of them written without accents, with
