@@ -8,6 +8,7 @@
 #include "ProgramRunSupport.h"
 
 #include "app/command/CAScriptCommands.h"
+#include "app/contacts/CADelimitedText.h"
 #include "app/contacts/CAContactImportHooks.h"
 #include "app/contacts/CATextImportDialog.h"
 #include "app/printsheet/CAPrintViewController.h"
@@ -163,7 +164,8 @@ TEST_F(ScriptPrintMultipleEncodingTest, TheSheetListsTheNamesAsWrittenAskingWhen
                                  pwtest::kEventWaitMs);
         // The dialog comes exactly when the letters read as words in more than one encoding,
         // and offers a reading of the names as written.
-        EXPECT_EQ(dialogShown, !read.decidedByLetters());
+        EXPECT_EQ(dialogShown, read.readingInDoubt());
+        EXPECT_EQ(read.readingInDoubt(), !read.decidedByLetters());
         if (dialogShown) {
             ++asked;
             EXPECT_FALSE(chosen.isEmpty());
@@ -192,6 +194,96 @@ TEST_F(ScriptPrintMultipleEncodingTest, TheSheetListsTheNamesAsWrittenAskingWhen
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_GT(asked, 0);
+}
+
+// UTF-8 lists with a line of another program pasted into them (a DOS "Íñigo" whose letters happen
+// to make UTF-8, a Mac "Ángel" that Western text reads as "çngel", a DOS "José Pérez"), and one of
+// Azerbaijani, Hausa and Hawaiian names in UTF-8 alone: the window asks in the text import dialog
+// exactly when the reading names lines read otherwise; there the user steps the encoding pop-up to
+// a reading that gives the pasted names as written, and the sheet lists every name as written.
+TEST_F(ScriptPrintMultipleEncodingTest, AUtf8ListWithLinesPastedFromAnotherProgramAsksForTheirReading)
+{
+    const QString design = writeNamesDesign();
+    ASSERT_FALSE(design.isEmpty());
+    const QString utf8 = u"First Name,Last Name,City\nZoë,Müller,Köln\nÅsa,Berg,Malmö\n"_s;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QStringList listed;
+        bool asks;
+    } files[] = {
+        {"dos-inigo.csv", utf8.toUtf8() + QStringEncoder("IBM850").encode(u"Íñigo,Ruiz,Madrid\n"_s),
+         {u"Zoë,Müller"_s, u"Åsa,Berg"_s, u"Íñigo,Ruiz"_s}, true},
+        {"mac-angel.csv", utf8.toUtf8() + QStringEncoder("macintosh").encode(u"Ángel,Lugo,Vigo\n"_s),
+         {u"Zoë,Müller"_s, u"Åsa,Berg"_s, u"Ángel,Lugo"_s}, true},
+        {"dos-jose.csv", utf8.toUtf8() + QStringEncoder("IBM850").encode(u"José,Pérez,Toledo\n"_s),
+         {u"Zoë,Müller"_s, u"Åsa,Berg"_s, u"José,Pérez"_s}, true},
+        {"living.csv", u"First Name,Last Name,City\nƏli,Məmmədov,Bakı\nƊanjuma,Ƙwari,Kano\nLeilani,Kahananui,Aliʻi\n"_s.toUtf8(),
+         {u"Əli,Məmmədov"_s, u"Ɗanjuma,Ƙwari"_s, u"Leilani,Kahananui"_s}, false},
+    };
+    const LocaleScope scope(u"C"_s);
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
+        const QString name = QString::fromLatin1(file.name);
+        ASSERT_TRUE(pwtest::writeFile(path(name), file.bytes));
+        EXPECT_EQ(CADelimitedText(file.bytes).readingInDoubt(), file.asks);
+        bool dialogShown = false;
+        QString chosen;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget *shown : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<CATextImportDialog *>(shown);
+                if (!dialog || !dialog->isVisible() || dialogShown)
+                    continue;
+                dialogShown = true;
+                watch.stop();
+                // The reading wanted: the first offered that gives every name as written.
+                auto *encodings = dialog->findChild<QComboBox *>(u"_encodingButton"_s);
+                ASSERT_TRUE(encodings);
+                int wanted = -1;
+                for (int i = 0; i < encodings->count() && wanted < 0; ++i) {
+                    const std::optional<quint32> offered = CATextEncodings::fromName(encodings->itemText(i));
+                    if (!offered)
+                        continue;
+                    CADelimitedText reading(file.bytes);
+                    reading.setEncoding(*offered);
+                    QStringList names;
+                    for (const QStringList &record : reading.personData())
+                        names.append(record.mid(0, 2).join(u','));
+                    if (names == file.listed)
+                        wanted = i;
+                }
+                ASSERT_GE(wanted, 0) << "no reading offered gives the names as written";
+                chosen = encodings->itemText(wanted);
+                encodings->setFocus();
+                for (int step = 0; encodings->currentIndex() != wanted && step < encodings->count(); ++step)
+                    QTest::keyClick(encodings, encodings->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+                auto *buttons = dialog->findChild<QDialogButtonBox *>(u"buttonBox"_s);
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            }
+        });
+        watch.start();
+        const QJsonObject answer = commands->execute({{u"command"_s, u"printMultiple"_s},
+                                                      {u"file"_s, design},
+                                                      {u"contacts"_s, name},
+                                                      {u"showPreview"_s, true}},
+                                                     folder.path());
+        ASSERT_EQ(answer.value(u"status"_s).toString(), u"ok"_s) << qPrintable(answer.value(u"message"_s).toString());
+        CAPrintViewController *sheet = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((sheet = windowOfFile(design) ? windowOfFile(design)->findChild<CAPrintViewController *>() : nullptr)
+                                     && sheet->isVisible(),
+                                 pwtest::kEventWaitMs);
+        EXPECT_EQ(dialogShown, file.asks);
+        ASSERT_TRUE(sheet->printView() && sheet->printView()->personList());
+        QStringList listed;
+        for (const auto &person : *sheet->printView()->personList())
+            listed.append(person->stringForProperty(kPWFirstNameProperty) + u',' + person->stringForProperty(kPWLastNameProperty));
+        EXPECT_EQ(listed, file.listed) << qPrintable(chosen);
+        sheet->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // An import into a design says what a batch print of the same file says of its reading, line for

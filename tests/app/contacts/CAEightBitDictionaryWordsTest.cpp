@@ -592,6 +592,7 @@ TEST(CAEightBitDictionaryWords, WordsWhoseBytesAreUtf8NoTextWritesReadAsTheirCod
         GTEST_SKIP() << "the hunspell dictionaries of " << missing.toStdString() << " are not installed";
     const QString english = u"John,Smith,12 Oak Street,Boston\nMary,Jones,4 Elm Road,Leeds\n"_s;
     int files = 0;
+    int pasted = 0;
     for (const Language &language : languages()) {
         if (!language.western)
             continue;
@@ -625,13 +626,52 @@ TEST(CAEightBitDictionaryWords, WordsWhoseBytesAreUtf8NoTextWritesReadAsTheirCod
                             ++files;
                         }
                     }
+                    // Its line pasted into a UTF-8 list reads in the page its letters spell, or the
+                    // reading that does is named, and chosen reads it so and the UTF-8 lines as
+                    // they are.
+                    const QString utf8Persons = u"Zoë,Müller,Hauptstraße 1,Köln\nÅsa,Berg,Storgatan 2,Malmö\n"_s;
+                    const QString pastedPerson = name + u",Smith,1 Main St,York\n"_s;
+                    const QByteArray pastedLine = QStringEncoder(codePage.toLatin1().constData()).encode(pastedPerson);
+                    const QByteArray list = "First Name,Last Name,Street,City\n" + utf8Persons.toUtf8() + pastedLine;
+                    // A line that is valid UTF-8 is said to be that, with what UTF-8 reads; any
+                    // other is no UTF-8 text.
+                    QStringDecoder utf8(QStringConverter::Utf8);
+                    const QString asUtf8 = utf8.decode(pastedLine);
+                    const QString said = utf8.hasError() ? u"Line 4 of the file is not UTF-8 text like the rest"_s
+                                                         : u"Line 4 of the file is valid UTF-8 but no text written so"_s;
+                    for (const QString &locale : {u"C.UTF-8"_s, QString::fromLatin1(language.dictionary) + u".UTF-8"_s}) {
+                        SCOPED_TRACE(qPrintable(name + u" in "_s + codePage + u" pasted into UTF-8 under "_s + locale));
+                        const eightbitcorpus::LocaleNamed scope(locale.toLatin1());
+                        CADelimitedText text(list);
+                        EXPECT_EQ(text.encoding(), CATextEncodings::kUTF8);
+                        EXPECT_TRUE(text.readingInDoubt());
+                        ASSERT_EQ(text.problems().size(), 1);
+                        EXPECT_TRUE(text.problems().first().startsWith(said)) << qPrintable(text.problems().first());
+                        if (eightbitcorpus::recordsRead(text) == utf8Persons + pastedPerson) {
+                            ++pasted;
+                            continue;
+                        }
+                        const std::optional<CATextEncodings::EightBitReading> reading = text.linesReading();
+                        ASSERT_TRUE(reading.has_value());
+                        bool rightNamed = false;
+                        for (const quint32 other : reading->alternatives) {
+                            EXPECT_TRUE(text.problems().first().contains(u"--encoding "_s + CATextEncodings::name(other)));
+                            CADelimitedText chosen(list);
+                            chosen.setEncoding(other);
+                            rightNamed = rightNamed || eightbitcorpus::recordsRead(chosen) == utf8Persons + pastedPerson;
+                        }
+                        EXPECT_TRUE(rightNamed) << qPrintable(eightbitcorpus::recordsRead(text) + text.problems().first());
+                        ++pasted;
+                    }
                 }
             }
         }
     }
     // Spanish "TRAÍÑA", Portuguese "SUÍÇA", French "ÉRYTHROPOÏÉTINE" and others.
     EXPECT_GT(files, 20);
-    std::cout << "readings of words whose bytes are UTF-8 no text writes: " << files << std::endl;
+    EXPECT_GT(pasted, 10);
+    std::cout << "readings of words whose bytes are UTF-8 no text writes: " << files << ", pasted into UTF-8 lists: "
+              << pasted << std::endl;
 }
 
 } // namespace

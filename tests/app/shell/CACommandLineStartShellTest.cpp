@@ -19,6 +19,7 @@
 #include "kernel/printing/CAEnvironmentLayout.h"
 #include "kernel/printing/CATemplateFormat.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QStringEncoder>
 
 namespace {
 
@@ -272,6 +274,46 @@ TEST_F(CommandLineStartFixture, ThePanelsOfTheStartFollowTheImportDialogAndThePr
     EXPECT_TRUE(QTest::qWaitFor([&] { return panels.isPanelVisible(CAFloatingPanels::PropertiesWindow); },
                                 pwtest::kEventWaitMs))
         << "the panels follow the print sheet";
+}
+
+// A UTF-8 list with a line of a DOS file pasted into it whose letters happen to make UTF-8
+// ("Íñigo"): the start asks in the text import dialog, whose encoding pop-up offers UTF-8 and the
+// page the line was read in, before it shows the print sheet.
+TEST_F(CommandLineStartFixture, ALineOfAnotherProgramInAUtf8ListAsksBeforeTheSheet)
+{
+    const QString design = writeDesign(folder.path(), u"design.pwdc"_s);
+    ASSERT_FALSE(design.isEmpty());
+    const QString contacts = folder.filePath(u"pasted.csv"_s);
+    ASSERT_TRUE(pwtest::writeFile(contacts, u"First Name,Last Name\nZoë,Müller\nÅsa,Berg\n"_s.toUtf8()
+                                                + QStringEncoder("IBM850").encode(u"Íñigo,Ruiz\n"_s)));
+    QStringList offered;
+    bool asked = false;
+    startAsMain({u"--print-multiple"_s, design, u"--contacts"_s, contacts, u"--show-sheet"_s}, [&] {
+        for (QWidget *shown : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<CATextImportDialog *>(shown);
+            if (!dialog || !dialog->isVisible() || asked)
+                continue;
+            asked = true;
+            auto *encodings = dialog->findChild<QComboBox *>(u"_encodingButton"_s);
+            ASSERT_TRUE(encodings);
+            for (int i = 0; i < encodings->count(); ++i)
+                offered.append(encodings->itemText(i));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(u"buttonBox"_s);
+            ASSERT_TRUE(buttons);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        }
+    });
+    ASSERT_TRUE(asked) << "the start did not ask for the reading";
+    EXPECT_TRUE(offered.contains(CATextEncodings::displayName(CATextEncodings::kUTF8))) << qPrintable(offered.join(u", "_s));
+    EXPECT_TRUE(offered.contains(CATextEncodings::displayName(CATextEncodings::kDOSLatin1))) << qPrintable(offered.join(u", "_s));
+    const QList<std::shared_ptr<CAOpenDocument>> documents = start->controller()->manager().documents();
+    ASSERT_EQ(documents.size(), 1);
+    CAPrintViewController *sheet = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        sheet = documents.first()->window->findChild<CAPrintViewController *>();
+        return sheet && sheet->isVisible();
+    }, pwtest::kEventWaitMs));
+    sheet->reject();
 }
 
 // A home the user cannot write, for root as well: the settings folder and the place of the
