@@ -1,6 +1,7 @@
 // Importing an address list of a hundred thousand persons: from a comma-separated export, from a
-// vCard file, and back from the contact cache the import writes; and the encoding guess of 8-bit
-// files that hold nothing but one long line, or one long run of signs.
+// vCard file, and back from the contact cache the import writes; the encoding guess of 8-bit
+// files that hold nothing but one long line, or one long run of signs; and files of UTF-8 that no
+// text writes where it stands.
 #include "BenchSupport.h"
 
 #include "app/contacts/CADataSourceContainer.h"
@@ -74,6 +75,28 @@ void BM_GuessEightBitOfOneLongLine(benchmark::State &state)
         benchmark::DoNotOptimize(CATextEncodings::guessEightBit(bytes, QStringLiteral("C")));
 }
 BENCHMARK(BM_GuessEightBitOfOneLongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The reading of files whose every line holds UTF-8 that no text writes where it stands, as the
+// reader weighs such lines against their 8-bit readings: a UTF-8 list of company names that put
+// Latin letters against Japanese ones (UTF-8 text), and a DOS export whose "Íñigo" happens to make
+// UTF-8 (8-bit letters by chance). Each word is weighed once, so the time stays linear in the file.
+void BM_ReadLinesOfUtf8NoTextWrites(benchmark::State &state)
+{
+    QByteArray bytes = "Name,Company\n";
+    for (int i = 0; i < kPersons; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        bytes += state.range(0) == 0 ? "Tanaka " + n + ",ABC\xe6\xa0\xaa\xe5\xbc\x8f\xe4\xbc\x9a\xe7\xa4\xbe" + n + "\n"
+                                     : "\xd6\xa4igo " + n + ",Ruiz\n";
+    }
+    for (auto _ : state) {
+        const CADelimitedText text(bytes);
+        if (text.rowCount() != kPersons + 1)
+            state.SkipWithError("not every person was read");
+        benchmark::DoNotOptimize(text.encoding());
+    }
+    state.counters["persons"] = kPersons;
+}
+BENCHMARK(BM_ReadLinesOfUtf8NoTextWrites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportVCardFile(benchmark::State &state)
 {

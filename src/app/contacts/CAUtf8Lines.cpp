@@ -139,11 +139,11 @@ const PageTables &pageTables()
 }
 
 // The pages (a bit for each of pageTables()) that read a word beyond ASCII with no sign of a
-// misread letter. A file repeats its words, so each is weighed once: the answers of the last
-// words weighed on this thread are kept.
+// misread letter. A file repeats its words, so each is weighed once: the answers of the words
+// weighed on this thread are kept, a bounded number of them.
 quint32 pagesReadingWord(QByteArrayView word)
 {
-    constexpr qsizetype kKept = 4096;
+    constexpr qsizetype kKept = 65536;
     thread_local QHash<QByteArray, quint32> kept;
     const QByteArray key = word.toByteArray();
     if (const auto found = kept.constFind(key); found != kept.cend())
@@ -181,7 +181,8 @@ bool CAUtf8Lines::isAscii(QByteArrayView bytes)
 
 qsizetype CAUtf8Lines::foreignLetters(QByteArrayView line)
 {
-    const QString text = PWDecodeUtf8AndWindowsLatin1(line) + u' ';
+    std::optional<QString> valid = strictUtf8(line);
+    const QString text = (valid ? *std::move(valid) : PWDecodeUtf8AndWindowsLatin1(line)) + u' ';
     qsizetype foreign = 0;
     qsizetype latin = 0;
     qsizetype other = 0;
@@ -220,16 +221,18 @@ qsizetype CAUtf8Lines::foreignLetters(QByteArrayView line)
 
 bool CAUtf8Lines::readsAsEightBitWords(QByteArrayView line)
 {
-    // Words end at ASCII spaces and punctuation, as a field's words do; the pages that read
-    // every one of them so read the line so.
+    // Words end at ASCII characters other than letters, as a field's words do (a digit is no
+    // letter a mark could stand against either); the pages that read every one of them so read
+    // the line so. A word weighed once for a line is weighed once for the file: files repeat
+    // their words.
     quint32 pages = ~quint32(0);
     qsizetype start = 0;
     bool beyondAscii = false;
     for (qsizetype i = 0; i <= line.size() && pages != 0; ++i) {
-        const bool ends = i == line.size()
-            || (quint8(line.at(i)) < 0x80 && !QChar::isLetterOrNumber(char32_t(quint8(line.at(i)))));
+        const auto byte = i < line.size() ? quint8(line.at(i)) : quint8(0);
+        const bool ends = i == line.size() || (byte < 0x80 && !QChar::isLetter(char32_t(byte)));
         if (!ends) {
-            beyondAscii = beyondAscii || quint8(line.at(i)) >= 0x80;
+            beyondAscii = beyondAscii || byte >= 0x80;
             continue;
         }
         if (beyondAscii)
