@@ -2,6 +2,7 @@
 
 #include "app/contacts/CADelimitedText.h"
 #include "app/contacts/CATextFileImport.h"
+#include "platform/PWUtf8.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,5 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const int column : text.registry())
         pwFuzzCheck(column >= 0 && column < text.fieldsCount());
     pwFuzzCheck(CATextFileImport::peopleFromText(text).size() == text.recordsCount());
+    // Bytes that are valid UTF-8 are never said to be no UTF-8 text, whatever they were read as.
+    if (PWIsValidUtf8(bytes)) {
+        for (const QString &said : text.notes() + text.problems())
+            pwFuzzCheck(!said.contains(QStringLiteral("not UTF-8 text")));
+    }
     return 0;
 }

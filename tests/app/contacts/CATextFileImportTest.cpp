@@ -212,6 +212,33 @@ TEST(CATextFileImportSamples, Latin1Export)
     EXPECT_EQ(addressPart(*persons.at(1), 0, kPWAddressCityKey), u"Málaga"_s);
 }
 
+// Letters that living languages write in Latin words, phonetic in shape or not, are UTF-8 text.
+TEST(CATextFileImportSamples, Utf8NamesOfLivingLanguagesReadAsWritten)
+{
+    QStringList problems;
+    const CAPersonList persons = importFixture(u"utf8-living-languages.csv"_s, &problems);
+    ASSERT_EQ(persons.size(), 4);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u' ').toStdString();
+    EXPECT_EQ(persons.at(0)->stringForProperty(kPWLastNameProperty), u"Məmmədov"_s);
+    EXPECT_EQ(addressPart(*persons.at(0), 0, kPWAddressStreetKey), u"Nizami küçəsi 5"_s);
+    EXPECT_EQ(persons.at(1)->stringForProperty(kPWFirstNameProperty), u"Ɗanjuma"_s);
+    EXPECT_EQ(persons.at(2)->stringForProperty(kPWLastNameProperty), u"Ɔsɛe"_s);
+    EXPECT_EQ(addressPart(*persons.at(3), 0, kPWAddressStreetKey), u"75 Aliʻi Drive"_s);
+}
+
+// A DOS line pasted into a UTF-8 list whose letters happen to make UTF-8: read in its page, and
+// named with what UTF-8 reads there.
+TEST(CATextFileImportSamples, ADosLineInAUtf8ListReadsInItsPageAndIsNamed)
+{
+    QStringList problems;
+    const CAPersonList persons = importFixture(u"utf8-with-a-dos-line.csv"_s, &problems);
+    ASSERT_EQ(persons.size(), 3);
+    EXPECT_EQ(persons.at(0)->stringForProperty(kPWFirstNameProperty), u"Zoë"_s);
+    EXPECT_EQ(persons.at(2)->stringForProperty(kPWFirstNameProperty), u"Íñigo"_s);
+    EXPECT_EQ(problems, QStringList {u"utf8-with-a-dos-line.csv: Line 4 of the file is valid UTF-8 but no text written so "
+                                     "(\"\u05a4igo\" with --encoding UTF-8); it was read as Western (DOS Latin 1)."_s});
+}
+
 TEST(CATextFileImportSamples, APictureChosenByMistakeIsRefusedWithAMessage)
 {
     QStringList problems;

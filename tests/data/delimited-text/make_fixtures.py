@@ -42,6 +42,24 @@ LATIN1 = (
     'Ángel;Niño;Málaga\n'
 )
 
+# UTF-8 names of languages whose Latin alphabets hold letters of the phonetic and modifier blocks:
+# Azerbaijani, Hausa, Akan and Hawaiian.
+UTF8_LIVING = (
+    'First Name,Last Name,Street,City\n'
+    'Əli,Məmmədov,Nizami küçəsi 5,Bakı\n'
+    'Ɗanjuma,Ƙwari,Titin Ɓauchi 3,Kano\n'
+    'Kwabena,Ɔsɛe,Adum 4,Kumasi\n'
+    'Leilani,Kahananui,75 Aliʻi Drive,Honolulu\n'
+)
+
+# A UTF-8 list with one line of a spreadsheet's DOS export pasted into it, whose "Íñ" happen to
+# make UTF-8 (a Hebrew accent).
+UTF8_WITH_DOS_LINE = (
+    'First Name,Last Name,City\n'.encode('utf-8')
+    + 'Zoë,Müller,Köln\nÅsa,Berg,Malmö\n'.encode('utf-8')
+    + 'Íñigo,Ruiz,Madrid\n'.encode('cp850')
+)
+
 
 def main():
     (HERE / 'spreadsheet-comma-multiline.csv').write_bytes(COMMA.encode('utf-8'))
@@ -49,6 +67,8 @@ def main():
     (HERE / 'webmail-tab-separated.tsv').write_bytes(TABS.encode('utf-8'))
     (HERE / 'utf16le-bom.csv').write_bytes(b'\xff\xfe' + UTF16.encode('utf-16-le'))
     (HERE / 'latin1-semicolon.csv').write_bytes(LATIN1.encode('latin-1'))
+    (HERE / 'utf8-living-languages.csv').write_bytes(UTF8_LIVING.encode('utf-8'))
+    (HERE / 'utf8-with-a-dos-line.csv').write_bytes(UTF8_WITH_DOS_LINE)
     # A picture chosen by mistake: a PNG signature and header with their zero bytes.
     (HERE / 'binary-picture.png').write_bytes(
         b'\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06\x00\x00\x00\x1f\x15\xc4\x89')
