@@ -252,6 +252,17 @@ std::optional<qsizetype> CALetterPairs::language(QStringView code) const
     return std::nullopt;
 }
 
+bool CALetterPairs::oneLanguageWritesBoth(QChar first, QChar second) const
+{
+    const QChar a = fold(first);
+    const QChar b = fold(second);
+    const auto writes = [](const Language &language, QChar c) {
+        return c.unicode() < 0x80 || language.lettersAtAll.contains(c);
+    };
+    return std::any_of(m_languages.cbegin(), m_languages.cend(),
+                       [&](const Language &language) { return writes(language, a) && writes(language, b); });
+}
+
 bool CALetterPairs::mixesLanguages(QStringView letters) const
 {
     for (const QChar c : letters) {

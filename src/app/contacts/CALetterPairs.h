@@ -46,6 +46,9 @@ public:
     // (commonly, and no other at all: the Turkish "ı", the Polish "ł") with one that language does
     // not write at all. False without a table.
     bool mixesLanguages(QStringView letters) const;
+    // Whether some language of the table writes both letters at all (folded): "ę" and "ś" of
+    // Polish, "é" and "ť" of Czech, not "ê" and "ƒ".
+    bool oneLanguageWritesBoth(QChar first, QChar second) const;
     // The languages of the script that the characters hold every letter of (an 8-bit code page's
     // characters: the languages it can write).
     QList<qsizetype> languagesWrittenWith(QChar::Script script, QStringView characters) const;

@@ -1,5 +1,6 @@
 #include "app/contacts/CAUtf8Lines.h"
 
+#include "app/contacts/CALetterPairs.h"
 #include "app/contacts/CATextEncodings.h"
 #include "platform/PWUtf8.h"
 
@@ -11,17 +12,45 @@
 #include <unicode/ulocdata.h>
 #include <unicode/uset.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 namespace {
 
-// The letters beyond ASCII of the standard exemplar sets of every locale whose likely script is
-// Latin, single ones and those of the sequences an alphabet lists as one letter ("oʻ"). The locale
-// data says what each language's alphabet is; no list kept here could know them all. (Its marks
-// are no letters: a mark that opens a word stays what no text writes.)
-void addLatinAlphabets(QSet<char16_t> &characters)
+// The letters beyond ASCII of the exemplar sets of every locale whose likely script is Latin (its
+// standard alphabet, and the auxiliary letters of its loanwords and names), single ones and those
+// of the sequences an alphabet lists as one letter ("oʻ"). The locale data says what each
+// language's alphabet is; no list kept here could know them all. Its marks go apart: a mark that
+// opens a word stays what no text writes.
+void addLatinAlphabets(QSet<char16_t> &characters, QSet<char16_t> &marks)
 {
+    const auto add = [&characters, &marks](UChar32 c) {
+        if (c >= 0x80 && c <= 0xFFFF && QChar(char16_t(c)).isLetter())
+            characters.insert(char16_t(c));
+        else if (c >= 0x80 && c <= 0xFFFF && QChar(char16_t(c)).isMark())
+            marks.insert(char16_t(c));
+    };
+    const auto addSet = [&add](const USet *set) {
+        const int32_t items = uset_getItemCount(set);
+        for (int32_t item = 0; item < items; ++item) {
+            UChar32 first = 0;
+            UChar32 last = 0;
+            std::array<UChar, 32> sequence {};
+            UErrorCode status = U_ZERO_ERROR;
+            const int32_t length =
+                uset_getItem(set, item, &first, &last, sequence.data(), int32_t(sequence.size()), &status);
+            if (U_FAILURE(status))
+                continue;
+            if (length == 0) {
+                for (UChar32 c = first; c <= last; ++c)
+                    add(c);
+            } else {
+                for (int32_t at = 0; at < length && at < int32_t(sequence.size()); ++at)
+                    add(sequence[std::size_t(at)]);
+            }
+        }
+    };
     const int32_t count = uloc_countAvailable();
     for (int32_t i = 0; i < count; ++i) {
         const char *locale = uloc_getAvailable(i);
@@ -38,51 +67,69 @@ void addLatinAlphabets(QSet<char16_t> &characters)
         if (U_FAILURE(status) || !data)
             continue;
         USet *set = uset_openEmpty();
-        ulocdata_getExemplarSet(data, set, 0, ULOCDATA_ES_STANDARD, &status);
-        if (U_SUCCESS(status)) {
-            const int32_t items = uset_getItemCount(set);
-            for (int32_t item = 0; item < items; ++item) {
-                UChar32 first = 0;
-                UChar32 last = 0;
-                std::array<UChar, 32> sequence {};
-                UErrorCode itemStatus = U_ZERO_ERROR;
-                const int32_t length = uset_getItem(set, item, &first, &last, sequence.data(),
-                                                    int32_t(sequence.size()), &itemStatus);
-                if (U_FAILURE(itemStatus))
-                    continue;
-                const auto add = [&characters](UChar32 c) {
-                    if (c >= 0x80 && c <= 0xFFFF && QChar(char16_t(c)).isLetter())
-                        characters.insert(char16_t(c));
-                };
-                if (length == 0) {
-                    for (UChar32 c = first; c <= last; ++c)
-                        add(c);
-                } else {
-                    for (int32_t at = 0; at < length && at < int32_t(sequence.size()); ++at)
-                        add(sequence[std::size_t(at)]);
-                }
-            }
+        for (const ULocaleDataExemplarSetType type : {ULOCDATA_ES_STANDARD, ULOCDATA_ES_AUXILIARY}) {
+            UErrorCode setStatus = U_ZERO_ERROR;
+            uset_clear(set);
+            ulocdata_getExemplarSet(data, set, 0, type, &setStatus);
+            if (U_SUCCESS(setStatus))
+                addSet(set);
         }
         uset_close(set);
         ulocdata_close(data);
     }
 }
 
+// What Latin words hold beyond the Latin letters of Unicode's Latin blocks: letters (below), and
+// the marks on their letters that the Latin alphabets of the locale data write ("ɔ̀" of Akan, "ẹ́"
+// of Yoruba); any mark that makes one letter with its own is a Latin word's too (the acute accent
+// of a decomposed "é", the ogonek, the comma below), and so is a mark of every script (a doubled
+// circumflex, an enclosing keycap) but those whose two bytes a Latin code page reads as two letters
+// one language writes: Czech "RŮŽ" and "BĚŠ" in Windows Latin 2 are "R" and an Arabic fatha, and
+// "B" and a ring above, as UTF-8, which no text writes. Such a mark on a letter that bears one of
+// its own is none either (the "УЛЬМ" of ISO 8859-5 is a "û" with a seagull below).
+struct LatinWords
+{
+    QSet<char16_t> letters;
+    QSet<char16_t> marks;
+    QSet<char16_t> marksOfPairs;
+};
+
 bool isPhonetic(QChar c)
 {
     return c.unicode() >= 0x0250 && c.unicode() <= 0x02FF;
 }
 
-const QSet<char16_t> &latinWordCharacters()
+const LatinWords &latinWords()
 {
-    static const QSet<char16_t> characters = [] {
-        QSet<char16_t> all;
-        addLatinAlphabets(all);
-        // The phonetic letters an orthography writes in capitals too: Unicode gives a letter a
-        // case only for the alphabets that have one.
+    static const LatinWords words = [] {
+        LatinWords made;
+        QSet<char16_t> &all = made.letters;
+        addLatinAlphabets(all, made.marks);
+        // The phonetic letters an orthography writes in capitals too (Unicode gives a letter a
+        // case only for the alphabets that have one), but those whose two bytes a Latin code page
+        // reads as two letters of one language's alphabet: the "ʌ" of a Polish "CZĘŚCI" in Windows
+        // Latin 2 is its "ĘŚ", the "ɫ" of a Czech "KRÉŤAN" in ISO Latin 2 its "ÉŤ".
+        const auto pairOfWords = [](QChar letter) {
+            const QByteArray bytes = QString(letter).toUtf8();
+            for (const quint32 encoding : CATextEncodings::weighedEncodings()) {
+                if (CATextEncodings::script(encoding) != QChar::Script_Latin)
+                    continue;
+                const QString read = CATextEncodings::decodeEightBit(bytes, encoding);
+                const bool letters = read.size() == 2 && CATextEncodings::isWordLetter(read.at(0))
+                    && CATextEncodings::isWordLetter(read.at(1));
+                if (letters && CALetterPairs::shared().oneLanguageWritesBoth(read.at(0), read.at(1)))
+                    return true;
+            }
+            return false;
+        };
+        for (char16_t c = 0x0300; c < 0x0800; ++c) {
+            if (QChar(c).isMark() && pairOfWords(QChar(c)))
+                made.marksOfPairs.insert(c);
+        }
         for (char16_t c = 0x0250; c <= 0x02FF; ++c) {
             const QChar letter(c);
-            if (letter.isLetter() && (letter.toUpper() != letter || letter.toLower() != letter))
+            if (letter.isLetter() && (letter.toUpper() != letter || letter.toLower() != letter) && !all.contains(c)
+                && !pairOfWords(letter))
                 all.insert(c);
         }
         // The letters of other scripts among the Latin code pages' characters, themselves or as
@@ -104,9 +151,9 @@ const QSet<char16_t> &latinWordCharacters()
                 }
             }
         }
-        return all;
+        return made;
     }();
-    return characters;
+    return words;
 }
 
 // For each weighed code page, its character of each byte: a table decodes a word at once.
@@ -167,7 +214,7 @@ quint32 pagesReadingWord(QByteArrayView word)
 
 bool CAUtf8Lines::writtenInLatinWords(QChar c)
 {
-    return latinWordCharacters().contains(c.unicode());
+    return latinWords().letters.contains(c.unicode());
 }
 
 bool CAUtf8Lines::isAscii(QByteArrayView bytes)
@@ -190,17 +237,25 @@ qsizetype CAUtf8Lines::foreignLetters(QByteArrayView line)
     // punctuation (but for the "#" and "*" of keycaps). A letter, digit, symbol (an emoji's
     // variation selector) or another mark carries one.
     bool carriesMarks = false;
+    QChar letter; // the last letter, which the marks after it stand on
+    const auto ofLatinWords = [&letter](QChar mark) {
+        const QChar::Script script = mark.script();
+        const bool anyScript = script == QChar::Script_Inherited || script == QChar::Script_Common;
+        return script == QChar::Script_Latin || latinWords().marks.contains(mark.unicode())
+            || (QString(letter) + mark).normalized(QString::NormalizationForm_C).size() == 1
+            || (anyScript && !latinWords().marksOfPairs.contains(mark.unicode())
+                && QString(letter).normalized(QString::NormalizationForm_D).size() == 1);
+    };
     for (const QChar c : text) {
         if (c.isMark()) {
-            const QChar::Script script = c.script();
-            const bool anyScript = script == QChar::Script_Inherited || script == QChar::Script_Common;
             if (!carriesMarks)
                 ++foreign;
-            else if (!anyScript && script != QChar::Script_Latin && latin > 0)
+            else if (latin > 0 && !ofLatinWords(c))
                 ++other;
             continue;
         }
         if (c.isLetter()) {
+            letter = c;
             // The phonetic letters and modifiers are Latin, but only the living languages that
             // write some of them put those in names and addresses.
             const bool ofLatinWords = c.unicode() < 0x80 || (c.script() == QChar::Script_Latin && !isPhonetic(c))
@@ -280,7 +335,10 @@ qsizetype sequencesByChance(QByteArrayView line, const PWUtf8Evidence &evidence)
 
 bool CAUtf8Lines::holdsUtf8(QByteArrayView line)
 {
+    // A line of valid UTF-8 that is no UTF-8 text is letters by chance throughout.
     const PWUtf8Evidence evidence = PWWeighUtf8(line);
+    if (evidence.strayBytes == 0)
+        return false;
     const qsizetype own = evidence.sequences - sequencesByChance(line, evidence);
     return own > 0 && own >= evidence.strayBytes;
 }

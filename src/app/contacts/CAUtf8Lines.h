@@ -41,9 +41,10 @@ public:
     static std::optional<QString> strictUtf8(QByteArrayView line);
     // The same, and nothing for letters by chance either: the UTF-8 a guess reads a line as.
     static std::optional<QString> plausibleUtf8(QByteArrayView line);
-    // Whether a line that is no UTF-8 text as a whole holds UTF-8 letters all the same (a UTF-8
+    // Whether a line that is no UTF-8 as a whole holds UTF-8 letters all the same (a UTF-8
     // program's letters beside a stray byte of another encoding): sequences of its own, not only
     // those its 8-bit letters happen to make, and not outnumbered by the bytes that stand in none.
+    // A line that is valid UTF-8 holds none: if it is no UTF-8 text, its letters are by chance.
     static bool holdsUtf8(QByteArrayView line);
     // Whether the bytes are UTF-8 in the main: more lines with non-ASCII characters decode as
     // UTF-8 than do not, or the file's valid UTF-8 sequences are not outnumbered by the bytes that

@@ -580,11 +580,15 @@ TEST(CAEightBitDictionaryWords, OneNameFilesReadRightOrNameTheRightReading)
         std::cout << codePage.toStdString() << ": " << counts[0] << "/" << counts[1] << "/" << counts[2] << std::endl;
 }
 
-// Every word of the Western languages' dictionaries that, opening with a capital or in capitals and
-// written in a code page of its language, holds two bytes that are UTF-8 for a character no UTF-8
-// text puts there (code page 850's "SUÍÇA" holds a Hebrew point): the one name beyond ASCII of a
-// file, alone and among English persons, reads right or names the reading that is right, as one
-// 8-bit file with no line read apart, under the C locale, English and the language's own.
+// Every word of every Western language's dictionary that, opening with a capital or in capitals
+// and written in a code page of its language, holds two bytes that are UTF-8 for a character no
+// UTF-8 text puts there (code page 850's "SUÍÇA" holds a Hebrew point, ISO Latin 1's
+// "ÉRYTHROPOÏÉTINE" a Latin letter with an IPA mark): the one name beyond ASCII of a file, alone
+// and among English persons, under the C locale, English and the language's own, is one 8-bit file
+// with no line read apart that reads right or names the reading that is right, and its line pasted
+// into a UTF-8 list is named and reads right or names the reading that does. (A word of another
+// code page's languages can read as another page's, "ŁÓŻ" as Cyrillic "ЈУЇ", or be named line by
+// line, "RÓŽAŃSKI" with a Polish "Ń" and a Czech "Ž": the letters of so short a file decide little.)
 TEST(CAEightBitDictionaryWords, WordsWhoseBytesAreUtf8NoTextWritesReadAsTheirCodePage)
 {
     using namespace dictionarywords;
@@ -596,6 +600,7 @@ TEST(CAEightBitDictionaryWords, WordsWhoseBytesAreUtf8NoTextWritesReadAsTheirCod
     for (const Language &language : languages()) {
         if (!language.western)
             continue;
+        const QString own = QString::fromLatin1(language.dictionary) + u".UTF-8"_s;
         QSet<QString> taken;
         for (const QString &word : everyWord(language)) {
             // Only two letters beyond ASCII side by side make the two bytes of a UTF-8 character.
@@ -614,7 +619,7 @@ TEST(CAEightBitDictionaryWords, WordsWhoseBytesAreUtf8NoTextWritesReadAsTheirCod
                     taken.insert(codePage + name);
                     for (const QString &persons : {name + u",,,\n"_s, english + name + u",Smith,1 Main St,York\n"_s}) {
                         const QByteArray file = "First Name,Last Name,Street,City\n" + QStringEncoder(codePage.toLatin1().constData()).encode(persons);
-                        for (const QString &locale : {u"C.UTF-8"_s, u"en_US.UTF-8"_s, QString::fromLatin1(language.dictionary) + u".UTF-8"_s}) {
+                        for (const QString &locale : {u"C.UTF-8"_s, u"en_US.UTF-8"_s, own}) {
                             SCOPED_TRACE(qPrintable(name + u" in "_s + codePage + u" under "_s + locale));
                             const eightbitcorpus::LocaleNamed scope(locale.toLatin1());
                             const Reading reading = readFile(file);
@@ -636,10 +641,10 @@ TEST(CAEightBitDictionaryWords, WordsWhoseBytesAreUtf8NoTextWritesReadAsTheirCod
                     // A line that is valid UTF-8 is said to be that, with what UTF-8 reads; any
                     // other is no UTF-8 text.
                     QStringDecoder utf8(QStringConverter::Utf8);
-                    const QString asUtf8 = utf8.decode(pastedLine);
+                    [[maybe_unused]] const QString pastedAsUtf8 = utf8.decode(pastedLine);
                     const QString said = utf8.hasError() ? u"Line 4 of the file is not UTF-8 text like the rest"_s
                                                          : u"Line 4 of the file is valid UTF-8 but no text written so"_s;
-                    for (const QString &locale : {u"C.UTF-8"_s, QString::fromLatin1(language.dictionary) + u".UTF-8"_s}) {
+                    for (const QString &locale : {u"C.UTF-8"_s, own}) {
                         SCOPED_TRACE(qPrintable(name + u" in "_s + codePage + u" pasted into UTF-8 under "_s + locale));
                         const eightbitcorpus::LocaleNamed scope(locale.toLatin1());
                         CADelimitedText text(list);

@@ -498,6 +498,32 @@ TEST(CATextFileEncodingTest, MarksOnLettersAreUtf8Text)
     }
 }
 
+// The other side: two letters of a code page that make, as UTF-8, a mark no text puts on the
+// letter before them are that page's letters. Windows Latin 2's "ĚŠ" is a ring above, "ŮŽ" an
+// Arabic fatha, and ISO 8859-5's "ЛЬМ" a seagull below on the "û" of "УЛ": as UTF-8 the names
+// would print "B̊INY", "AMBRَEK" and "û̼".
+TEST(CATextFileEncodingTest, MarksNoTextPutsOnALatinLetterAreLettersOfACodePage)
+{
+    const struct
+    {
+        const char *codec;
+        QString name;
+    } cases[] = {{"windows-1250", u"BĚŠINY"_s}, {"windows-1250", u"AMBRŮŽEK"_s}, {"ISO-8859-5", u"УЛЬМ"_s}};
+    for (const auto &[codec, name] : cases) {
+        SCOPED_TRACE(qPrintable(name));
+        const QByteArray line = encoded(codec, name + u",Novak\n"_s);
+        QStringDecoder utf8(QStringConverter::Utf8);
+        [[maybe_unused]] const QString asUtf8 = utf8.decode(line);
+        ASSERT_FALSE(utf8.hasError());
+        // Alone, and among English persons.
+        for (const QByteArray &head : {QByteArray("Name,City\n"), QByteArray("Name,City\nJohn Smith,Boston\n")}) {
+            const CADelimitedText text(head + line);
+            EXPECT_NE(text.encoding(), CATextEncodings::kUTF8);
+            EXPECT_EQ(text.rows().last(), (QStringList {name, u"Novak"_s}));
+        }
+    }
+}
+
 // An encoding chosen reads every line it can; a line it cannot is read as UTF-8 when it is that,
 // else as Windows Latin 1, and named.
 TEST(CATextFileChosenEncodingTest, LinesNeitherInTheEncodingNorUtf8AreNamed)
