@@ -13,6 +13,7 @@
 #include <QTextCharFormat>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -174,6 +175,9 @@ public:
 
     // --- Attribute commands ---------------------------------------------------------------------
     void SetFont(const PWFont &font);
+    // Each run's font converted on its own (and the default text's): what the conversion leaves
+    // of a run's font stays the run's, as its other attributes do.
+    void ConvertFont(const std::function<PWFont(const PWFont &)> &convert);
     // Replaces the attributes of the whole text; keepColor keeps the contents' text colour.
     void SetFontAttr(const QTextCharFormat &attributes, bool keepColor);
     // The font panel's change of some attributes: they go over each run's own (the other

@@ -135,6 +135,19 @@ void CDDText::SetFont(const PWFont &requested)
     });
 }
 
+void CDDText::ConvertFont(const std::function<PWFont(const PWFont &)> &convert)
+{
+    if (!convert)
+        return;
+    changeRuns([&convert, this](QTextCharFormat &format) {
+        const PWFont font = PWFont::fromQFont(textruns::fontOf(format, m_contents.get()),
+                                              format.stringProperty(PWTextAttributes::PostScriptFontName));
+        const PWFont converted = convert(font);
+        PWFont(converted.postScriptName(), takenSize(converted.pointSize()), converted.flags()).applyTo(&format);
+        textruns::applyLayoutExtras(&format, m_contents.get());
+    });
+}
+
 void CDDText::SetFontAttr(const QTextCharFormat &attributes, bool keepColor)
 {
     QTextCharFormat format = attributes;

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 
 #include <cstring>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,47 @@ TEST(CDDTextAttributesTest, CharacterSpacingReadsTheFirstCharacterAndParagraphRa
     EXPECT_EQ(threeParagraphs.paragraphsRangeForRange(0, 8), (Ranges {{0, 3}, {3, 3}, {6, 2}}));
     EXPECT_EQ(threeParagraphs.paragraphsRangeForRange(4, 0), (Ranges {{3, 3}}));
     EXPECT_EQ(CDDText().paragraphsRangeForRange(0, 0), (Ranges {{0, 0}}));
+}
+
+// Runs of two families, each regular, bold, italic or both, of sizes and colours drawn at random:
+// a conversion of the family alone gives each run the family and keeps its weight, slant, size and
+// colour; one of the size alone keeps each run's face; the default text is converted as a run.
+TEST(CDDTextAttributesTest, ConvertFontConvertsEachRunOnItsOwn)
+{
+    const QString names[] = {QStringLiteral("DejaVuSans"), QStringLiteral("DejaVuSans-Bold"), QStringLiteral("DejaVuSans-Oblique"),
+                             QStringLiteral("DejaVuSerif-BoldItalic"), QStringLiteral("DejaVuSerif-Italic")};
+    const QColor colours[] = {QColor(), QColor(200, 30, 40), QColor(20, 40, 170)};
+    std::mt19937 random(11u);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        CDDText text;
+        std::vector<QTextCharFormat> runs;
+        for (int run = 0, count = 1 + int(random() % 5u); run < count; ++run) {
+            runs.push_back(texttest::style(names[random() % 5u], 4.0 + double(random() % 60u) / 2.0, colours[random() % 3u]));
+            appendRun(text.getContents(), QString(QChar(u'a' + run)), runs.back());
+        }
+        text.setDefText(PWAttributedString(QStringLiteral("x"), runs.front()));
+        const bool bySize = round % 2;
+        text.ConvertFont([bySize](const PWFont &font) {
+            if (bySize)
+                return PWFont(font.postScriptName(), 20.0, font.flags());
+            QFont face = font.toQFont();
+            face.setFamily(QStringLiteral("Liberation Serif"));
+            return PWFont(PWFont::postScriptNameFor(face), font.pointSize(), font.flags());
+        });
+        for (std::size_t run = 0; run <= runs.size(); ++run) {
+            const bool defaultText = run == runs.size();
+            const QTextCharFormat was = runs[defaultText ? 0 : run];
+            const QTextCharFormat now = formatAt(defaultText ? text.getDefValue() : text.getContents(), defaultText ? 0 : int(run));
+            const PWFont::Style before = PWFont::parsePostScriptName(was.stringProperty(PWTextAttributes::PostScriptFontName));
+            const PWFont::Style after = PWFont::parsePostScriptName(now.stringProperty(PWTextAttributes::PostScriptFontName));
+            EXPECT_EQ(after.family, bySize ? before.family : QStringLiteral("Liberation Serif")) << run;
+            EXPECT_EQ(after.weight, before.weight) << run;
+            EXPECT_EQ(after.italic, before.italic) << run;
+            EXPECT_EQ(now.fontPointSize(), bySize ? 20.0 : was.fontPointSize()) << run;
+            EXPECT_EQ(now.foreground().color(), was.foreground().color()) << run;
+        }
+    }
 }
 
 } // namespace
