@@ -249,6 +249,9 @@ private:
     // Applies f to every character run of the contents and to the whole default text.
     template <typename Change>
     void changeRuns(Change change);
+    // Applies f to the style the editor types the next letters in, while the text is typed in.
+    template <typename Change>
+    void changeTypingFormat(Change change);
     void restyleDefText();
     // Notes in the open job reports that a text was drawn while no font is installed.
     static void noteDrawnWithoutFonts();
