@@ -169,11 +169,23 @@ void CACanvasEdits::restorePanelStyle(CFTAAddressPanel *panel, const std::shared
     changed(panel, true);
 }
 
+void CACanvasEdits::restorePanelFrame(CFTAAddressPanel *panel, const QRectF &frame)
+{
+    registerInverse([this, panel, now = frameOf(panel)] { restorePanelFrame(panel, now); });
+    m_canvas.invalidateObject(panel);
+    panel->CFTComponent::SetOrigin(frame.x(), frame.y());
+    panel->CFTComponent::SetSize(frame.width(), frame.height());
+    panel->InvalidateShadow();
+    changed(panel, true);
+}
+
 void CACanvasEdits::keepTextForUndo(CFTComponent *component)
 {
     // A panel's texts are its fields and the style it gives them; a step applied to each and
-    // stepped back leaves attributes set that were not, so all are kept whole.
+    // stepped back leaves attributes set that were not, so all are kept whole. The frame the panel
+    // grew to round its fields comes back last, as it was, the fields not laid out anew.
     if (auto *panel = dynamic_cast<CFTAAddressPanel *>(component)) {
+        registerInverse([this, panel, frame = frameOf(panel)] { restorePanelFrame(panel, frame); });
         for (unsigned int i = 0; i < panel->addressComponentCount(); ++i)
             keepTextForUndo(panel->addressComponentAtIndex(i));
         if (CDDText *own = const_cast<CFTDefComponentText &>(panel->defaultText()).GetText())
@@ -354,6 +366,22 @@ void CACanvasEdits::setFontForObject(const PWFont &font, CFTComponent *component
         registerInverse([this, old = *old, component] { setFontForObject(old, component); });
     m_canvas.invalidateObject(component);
     component->SetFont(font);
+    changed(component, false);
+}
+
+void CACanvasEdits::convertFontForObject(const std::function<PWFont(const PWFont &)> &convert,
+                                         CFTComponent *component)
+{
+    if (!component || !convert)
+        return;
+    // No one font gives back runs converted each in its own way: the text is kept whole, and
+    // only an object whose text is not kept gets its first run's font back over all of it.
+    keepTextForUndo(component);
+    if (!component->GetText() && !dynamic_cast<CFTAAddressPanel *>(component))
+        if (const std::optional<PWFont> old = component->GetFont(nullptr))
+            registerInverse([this, old = *old, component] { setFontForObject(old, component); });
+    m_canvas.invalidateObject(component);
+    component->ConvertFont(convert);
     changed(component, false);
 }
 

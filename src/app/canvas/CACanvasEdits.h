@@ -98,6 +98,9 @@ public:
     void setOpacityForObject(double opacity, CFTComponent *component);
     void setAngleForObject(double angle, CFTComponent *component);
     void setFontForObject(const PWFont &font, CFTComponent *component);
+    // Each run's font of the object's text (each field's, for a panel) converted on its own, what
+    // the conversion leaves staying the run's; undone, the text comes back whole.
+    void convertFontForObject(const std::function<PWFont(const PWFont &)> &convert, CFTComponent *component);
     void setFontAttrForObject(const QTextCharFormat &attributes, CFTComponent *component);
     // The changed attributes over each run of the object's text (the font panel's attributes).
     void mergeFontAttrForObject(const QTextCharFormat &attributes, CFTComponent *component);
@@ -246,6 +249,7 @@ private:
     // shrinks no frame it grew, so the value alone would not give back the saved text.
     void keepTextForUndo(CFTComponent *component);
     void restorePanelStyle(CFTAAddressPanel *panel, const std::shared_ptr<CDDText> &style);
+    void restorePanelFrame(CFTAAddressPanel *panel, const QRectF &frame);
     // Where a component and, for a panel, each of its fields stand: a move is undone by putting
     // each back there, to the last digit, and a panel is not laid out anew for it.
     using Places = std::vector<std::pair<CFTComponent *, QPointF>>;

@@ -196,9 +196,11 @@ void CACanvasFormat::changeFont(const FontChange &change)
                 edits.setFontSizeForObject(change.size, component);
             } else if (change.convertSize) {
                 edits.changeFontSizeForObject(change.size, component);
-            } else if (const std::optional<PWFont> font = component->GetFont(nullptr)) {
-                // An object without characters of its own (a shape) has no font to convert.
-                edits.setFontForObject(change.convert(*font), component);
+            } else if (component->GetFont(nullptr)) {
+                // Run by run, as letters typed in and selected are converted; an object without
+                // characters of its own (a shape) has no font to convert.
+                edits.convertFontForObject([&change](const PWFont &font) { return convertedFont(change, font); },
+                                           component);
             }
         }
     }

@@ -135,6 +135,15 @@ QTextCharFormat CACanvasTextEditor::typingFormat() const
     return textCursor().charFormat();
 }
 
+void CACanvasTextEditor::setTypingFormat(const QTextCharFormat &format)
+{
+    QTextCursor cursor = textCursor();
+    if (!m_attached || cursor.hasSelection())
+        return;
+    cursor.setCharFormat(format);
+    setTextCursor(cursor);
+}
+
 bool CACanvasTextEditor::hasMarkedText() const
 {
     return m_attached && !m_preedit.isEmpty();

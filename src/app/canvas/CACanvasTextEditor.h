@@ -39,6 +39,7 @@ public:
     void selectAllText() override;
     bool hasMarkedText() const override;
     QTextCharFormat typingFormat() const override;
+    void setTypingFormat(const QTextCharFormat &format) override;
 
     // The editing commands of the Edit menu (Cut, Copy, Paste, Select All, Delete) while a text is
     // typed: whether the command's key would act on the text now, and the key's own act.

@@ -192,6 +192,8 @@ void CACanvasEdits::restoreTyping(const Typing &typing)
             place->anchor = caret->first;
             place->position = caret->second;
         }
+        // The text given back is typed on in its own style at the caret.
+        place->typingFormat.reset();
         m_canvas.resumeTyping(*place);
     }
 }

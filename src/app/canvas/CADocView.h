@@ -85,19 +85,22 @@ public:
     void startEditTextAt(const QPointF &documentPoint);
     // Ends editing; answers whether something was being edited.
     bool endEditText(int movement = 0);
-    // Where an edit stood: the object, the text typed into (a field of a panel), the selection.
+    // Where an edit stood: the object, the text typed into (a field of a panel), the selection,
+    // and with no letters selected the style chosen for the letters typed next.
     struct TypingPlace
     {
         CFTComponent *operated = nullptr;
         CFTComponent *typed = nullptr;
         int anchor = 0;
         int position = 0;
+        std::optional<QTextCharFormat> typingFormat;
     };
     // Ends the edit as leaving it does (the typing a step, the person told) and answers where it
     // stood, so that what is written meanwhile is what leaving and writing would write; none
     // without an edit.
     std::optional<TypingPlace> leaveTyping();
-    // Typing goes on where it was left, the same characters selected.
+    // Typing goes on where it was left, the same characters selected; the letters typed next take
+    // the style kept for them where the caret stands where it stood.
     void resumeTyping(const TypingPlace &place);
     // Edit > Undo and Redo (and their keys): the newest step of the design's history taken back or
     // done again, typing's own runs among them. An edit open is left for the step and taken up

@@ -32,6 +32,8 @@ std::optional<CADocView::TypingPlace> CADocView::leaveTyping()
     const QTextCursor cursor = m_editor->textCursor();
     place.anchor = cursor.anchor();
     place.position = cursor.position();
+    if (!cursor.hasSelection())
+        place.typingFormat = cursor.charFormat();
     m_edits->noteLeftSelection(place.typed, place.anchor, place.position);
     endEditText();
     return place;
@@ -68,6 +70,9 @@ void CADocView::takeStep(bool redo)
         place->anchor = caret->first;
         place->position = caret->second;
     }
+    // A style chosen for the letters typed next is no part of the history: the text a step gives
+    // back is typed on in its own style at the caret.
+    place->typingFormat.reset();
     resumeTyping(*place);
 }
 
@@ -89,6 +94,8 @@ void CADocView::resumeTyping(const TypingPlace &place)
     QTextCursor cursor = m_editor->textCursor();
     cursor.setPosition(std::clamp(place.anchor, 0, last));
     cursor.setPosition(std::clamp(place.position, 0, last), QTextCursor::KeepAnchor);
+    if (place.typingFormat && !cursor.hasSelection() && cursor.position() == place.position)
+        cursor.setCharFormat(*place.typingFormat);
     m_editor->setTextCursor(cursor);
 }
 

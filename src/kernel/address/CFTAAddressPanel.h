@@ -232,6 +232,7 @@ public:
     bool isEditing() const override { return m_bEditing; }
     CFTAAddressText *currentText() const { return mCurrentText; }
     void SetFont(const PWFont &font) override;
+    void ConvertFont(const std::function<PWFont(const PWFont &)> &convert) override;
     void SetFontAttr(const QTextCharFormat &attributes) override;
     void MergeFontAttr(const QTextCharFormat &changed) override;
     std::optional<PWFont> GetFont(bool *mixed) const override;

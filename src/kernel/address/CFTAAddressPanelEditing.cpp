@@ -286,6 +286,11 @@ void CFTAAddressPanel::SetFont(const PWFont &font)
     applyStyle([&font](CFTComponent &target) { target.SetFont(font); });
 }
 
+void CFTAAddressPanel::ConvertFont(const std::function<PWFont(const PWFont &)> &convert)
+{
+    applyStyle([&convert](CFTComponent &target) { target.ConvertFont(convert); });
+}
+
 void CFTAAddressPanel::SetFontAttr(const QTextCharFormat &attributes)
 {
     applyStyle([&attributes](CFTComponent &target) { target.SetFontAttr(attributes); });

@@ -478,6 +478,12 @@ void CFTAAddressText::SetFont(const PWFont &font)
     CFTAText::SetFont(font);
 }
 
+void CFTAAddressText::ConvertFont(const std::function<PWFont(const PWFont &)> &convert)
+{
+    mLabel.ConvertFont(convert);
+    CFTAText::ConvertFont(convert);
+}
+
 void CFTAAddressText::SetFontAttr(const QTextCharFormat &attributes)
 {
     mLabel.SetFontAttr(attributes, true);

@@ -59,6 +59,7 @@ public:
     int setFormat(const CAddressFormat *format, int location) override;
     void SetAlignment(textAlignment alignment) override;
     void SetFont(const PWFont &font) override;
+    void ConvertFont(const std::function<PWFont(const PWFont &)> &convert) override;
     void SetFontAttr(const QTextCharFormat &attributes) override;
     void MergeFontAttr(const QTextCharFormat &changed) override;
     void IncreaseFontSize() override;

@@ -273,6 +273,10 @@ public:
     virtual void SetInsetOffset(double inset);
     virtual double GetInsetOffset() const;
     virtual void SetFont(const PWFont &font);
+    // Each run's font converted on its own: what the conversion leaves of a run's font (its
+    // weight and slant, its size) stays the run's, and so do its colour and effects. The base
+    // converts the one font of a component whose text it does not know run by run.
+    virtual void ConvertFont(const std::function<PWFont(const PWFont &)> &convert);
     virtual void SetFontAttr(const QTextCharFormat &attributes);
     // Puts the changed attributes over the text's own, run by run where the text has runs; the
     // base sets them over the first run's attributes on the whole text.

@@ -192,6 +192,12 @@ void CFTComponent::SetFont(const PWFont &)
 {
 }
 
+void CFTComponent::ConvertFont(const std::function<PWFont(const PWFont &)> &convert)
+{
+    if (const std::optional<PWFont> font = GetFont(nullptr); font && convert)
+        SetFont(convert(*font));
+}
+
 void CFTComponent::SetFontAttr(const QTextCharFormat &)
 {
 }

@@ -124,6 +124,11 @@ void CFTDefComponentText::SetFont(const PWFont &font)
     mpText.SetFont(font);
 }
 
+void CFTDefComponentText::ConvertFont(const std::function<PWFont(const PWFont &)> &convert)
+{
+    mpText.ConvertFont(convert);
+}
+
 void CFTDefComponentText::SetFontAttr(const QTextCharFormat &attributes)
 {
     mpText.SetFontAttr(attributes, false);

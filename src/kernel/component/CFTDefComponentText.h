@@ -37,6 +37,7 @@ public:
     bool isFieldEditor() override;
 
     void SetFont(const PWFont &font) override;
+    void ConvertFont(const std::function<PWFont(const PWFont &)> &convert) override;
     void SetFontAttr(const QTextCharFormat &attributes) override;
     std::optional<PWFont> GetFont(bool *mixed) const override;
     std::optional<QTextCharFormat> GetFontAttr(bool *mixed) const override;

@@ -12,6 +12,8 @@ public:
     virtual void selectAllText() = 0;
     // Whether an input method is composing text in the editor (marked text).
     virtual bool hasMarkedText() const = 0;
-    // The style the next typed character takes.
+    // The style the next typed character takes; setting it gives it to the next typed character,
+    // and does nothing while characters are selected (a style there would go to them).
     virtual QTextCharFormat typingFormat() const = 0;
+    virtual void setTypingFormat(const QTextCharFormat &format) = 0;
 };

@@ -13,6 +13,7 @@
 #include <QTextCharFormat>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -174,6 +175,9 @@ public:
 
     // --- Attribute commands ---------------------------------------------------------------------
     void SetFont(const PWFont &font);
+    // Each run's font converted on its own (and the default text's): what the conversion leaves
+    // of a run's font stays the run's, as its other attributes do.
+    void ConvertFont(const std::function<PWFont(const PWFont &)> &convert);
     // Replaces the attributes of the whole text; keepColor keeps the contents' text colour.
     void SetFontAttr(const QTextCharFormat &attributes, bool keepColor);
     // The font panel's change of some attributes: they go over each run's own (the other
@@ -245,6 +249,9 @@ private:
     // Applies f to every character run of the contents and to the whole default text.
     template <typename Change>
     void changeRuns(Change change);
+    // Applies f to the style the editor types the next letters in, while the text is typed in.
+    template <typename Change>
+    void changeTypingFormat(Change change);
     void restyleDefText();
     // Notes in the open job reports that a text was drawn while no font is installed.
     static void noteDrawnWithoutFonts();

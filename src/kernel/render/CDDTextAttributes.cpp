@@ -122,6 +122,19 @@ void CDDText::changeRuns(Change change)
         textruns::holdLayout(m_contents.get());
     textruns::changeEachRun(m_contents.get(), change);
     textruns::changeAsOneRun(m_defText.get(), change);
+    // The letters typed next are the text's too: a change of the whole text while it is typed in
+    // reaches the style chosen for them, which keeps what the change leaves as it was.
+    changeTypingFormat(change);
+}
+
+template <typename Change>
+void CDDText::changeTypingFormat(Change change)
+{
+    std::optional<QTextCharFormat> typing = editorTypingFormat();
+    if (!typing || m_fieldEditor->hasSelectedText())
+        return;
+    change(*typing);
+    m_fieldEditor->setTypingFormat(*typing);
 }
 
 void CDDText::SetFont(const PWFont &requested)
@@ -131,6 +144,19 @@ void CDDText::SetFont(const PWFont &requested)
                             : requested;
     changeRuns([&font, this](QTextCharFormat &format) {
         font.applyTo(&format);
+        textruns::applyLayoutExtras(&format, m_contents.get());
+    });
+}
+
+void CDDText::ConvertFont(const std::function<PWFont(const PWFont &)> &convert)
+{
+    if (!convert)
+        return;
+    changeRuns([&convert, this](QTextCharFormat &format) {
+        const PWFont font = PWFont::fromQFont(textruns::fontOf(format, m_contents.get()),
+                                              format.stringProperty(PWTextAttributes::PostScriptFontName));
+        const PWFont converted = convert(font);
+        PWFont(converted.postScriptName(), takenSize(converted.pointSize()), converted.flags()).applyTo(&format);
         textruns::applyLayoutExtras(&format, m_contents.get());
     });
 }
@@ -162,6 +188,10 @@ void CDDText::MergeFontAttr(const QTextCharFormat &changed, bool keepColor)
         format.merge(changed);
         if (keepColor && hadColor && changed.hasProperty(QTextFormat::ForegroundBrush))
             format.setForeground(color);
+        textruns::applyLayoutExtras(&format, m_contents.get());
+    });
+    changeTypingFormat([&changed, this](QTextCharFormat &format) {
+        format.merge(changed);
         textruns::applyLayoutExtras(&format, m_contents.get());
     });
     textruns::changeAsOneRun(m_defText.get(), [&changed, this](QTextCharFormat &format) {

@@ -119,6 +119,12 @@ void CFTAText::SetFont(const PWFont &font)
     ExpandByText();
 }
 
+void CFTAText::ConvertFont(const std::function<PWFont(const PWFont &)> &convert)
+{
+    mText.ConvertFont(convert);
+    ExpandByText();
+}
+
 void CFTAText::SetFontAttr(const QTextCharFormat &attributes)
 {
     mText.SetFontAttr(attributes, false);

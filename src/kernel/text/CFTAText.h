@@ -78,6 +78,7 @@ public:
     void SetSpacingAfterParagraph(float spacing) override { mText.SetSpacingAfterParagraph(spacing); }
     float GetSpacingAfterParagraph() const override { return mText.GetSpacingAfterParagraph(); }
     void SetFont(const PWFont &font) override;
+    void ConvertFont(const std::function<PWFont(const PWFont &)> &convert) override;
     void SetFontAttr(const QTextCharFormat &attributes) override;
     void MergeFontAttr(const QTextCharFormat &changed) override;
     std::optional<PWFont> GetFont(bool *mixed) const override { return mText.GetFont(mixed); }

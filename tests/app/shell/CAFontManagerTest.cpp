@@ -163,14 +163,23 @@ TEST(CAFontManagerTest, APanelChoiceAppliesOnlyWhatChanged)
         QFont chosen;
         std::vector<QString> families;
         std::vector<double> sizes;
+        // Each run's weight and slant after a face chosen (none: not asked).
+        std::vector<int> weights = {};
+        std::vector<bool> italics = {};
     };
     QFont serif18(u"DejaVu Sans"_s);
     serif18.setPointSizeF(18.0);
     QFont liberation12(u"Liberation Serif"_s);
     liberation12.setPointSizeF(12.0);
+    // A face of the family shown (its style row): the weight or slant it differs in from the
+    // selected font goes to every run, each keeping the rest of its own.
+    const QFont boldRow = QFontDatabase::font(u"DejaVu Sans"_s, u"Bold"_s, 12);
+    const QFont obliqueRow = QFontDatabase::font(u"DejaVu Sans"_s, u"Oblique"_s, 12);
     const Case cases[] = {
         {"size only", serif18, {u"DejaVu Sans"_s, u"DejaVu Serif"_s}, {18.0, 18.0}},
         {"family only", liberation12, {u"Liberation Serif"_s, u"Liberation Serif"_s}, {9.0, 12.0}},
+        {"bold face", boldRow, {u"DejaVu Sans"_s, u"DejaVu Serif"_s}, {9.0, 12.0}, {QFont::Bold, QFont::Bold}, {false, false}},
+        {"oblique face", obliqueRow, {u"DejaVu Sans"_s, u"DejaVu Serif"_s}, {9.0, 12.0}, {QFont::Normal, QFont::Bold}, {true, true}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,8 +194,12 @@ TEST(CAFontManagerTest, APanelChoiceAppliesOnlyWhatChanged)
             const PWFont::Style style = PWFont::parsePostScriptName(selection.runs[i].postScriptName());
             EXPECT_EQ(style.family, c.families[i]) << i;
             EXPECT_EQ(selection.runs[i].pointSize(), c.sizes[i]) << i;
+            if (!c.weights.empty()) {
+                EXPECT_EQ(style.weight, c.weights[i]) << i;
+                EXPECT_EQ(style.italic, c.italics[i]) << i;
+            }
         }
-        // The bold run stays bold: the choice did not touch the weight.
+        // The bold run stays bold: no choice takes a weight away.
         EXPECT_EQ(PWFont::parsePostScriptName(selection.runs[1].postScriptName()).weight, QFont::Bold);
         EXPECT_EQ(selection.runs[1].flags(), 20);
         // The choice held for that one action.

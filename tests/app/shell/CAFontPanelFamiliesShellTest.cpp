@@ -5,26 +5,38 @@
 // and are drawn with the family's face of that weight and slant where the font database lists one;
 // the palette's style list shows that face, else the family's nearest. Judged by the text's runs,
 // by the runs of the design saved and opened again, and by the pixels the letters are drawn with.
+// And a family, a face or a size chosen for texts and panels selected as a whole, whose letters
+// are of several fonts, sizes and colours (the table at the end).
 #include "app/canvas/CACanvasTextEditor.h"
 #include "app/shell/CAFontManager.h"
 #include "kernel/render/CDDText.h"
 #include "platform/PWKeyedUnarchiver.h"
+#include "platform/PWPasteboardTypes.h"
 #include "platform/PWPlist.h"
 #include "platform/PWTextAttributes.h"
 
 #include "../inspector/PanesWindowFixture.h"
+#include "../../kernel/merge/PrintingTestSupport.h"
 #include "AssistantTestSupport.h"
+#include "FontPanelSupport.h"
 
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QGuiApplication>
 #include <QListView>
+#include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTextBlock>
 
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -56,32 +68,12 @@ protected:
         CAFontManager::sharedFontManager().closeFontPanel();
         paneswindow::Test::TearDown();
     }
-    QFontDialog *panel() { return CAFontManager::sharedFontManager().fontPanel(); }
-    static QStringList rowsIn(const QListView *view)
-    {
-        QStringList rows;
-        for (int row = 0; view && row < view->model()->rowCount(); ++row)
-            rows << view->model()->index(row, 0).data().toString();
-        return rows;
-    }
+    QFontDialog *panel() { return fontpanel::panel(); }
+    static QStringList rowsIn(const QListView *view) { return fontpanel::rowsIn(view); }
     // The palette's family list (the family shown among its rows) or its style list (the styles of
     // the family shown).
-    QListView *list(bool styles)
-    {
-        const QString family = panel()->currentFont().family();
-        for (QListView *view : panel()->findChildren<QListView *>()) {
-            const QStringList rows = rowsIn(view);
-            if (styles ? rows == QFontDatabase::styles(family) : rows.contains(family))
-                return view;
-        }
-        return nullptr;
-    }
-    static void clickRow(QListView *view, int row)
-    {
-        const QModelIndex index = view->model()->index(row, 0);
-        view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-    }
+    QListView *list(bool styles) { return fontpanel::list(styles ? fontpanel::List::Styles : fontpanel::List::Families); }
+    static void clickRow(QListView *view, int row) { fontpanel::clickRow(view, row); }
     // The family's row of the palette's family list clicked, then its style row of the kind given.
     bool chooseFace(const QString &family, Kind kind)
     {
@@ -344,5 +336,437 @@ TEST_F(CAFontPanelFamiliesTest, AFamilyChosenWhileTypingKeepsEachRunsWeightAndSl
     ASSERT_TRUE(reopened);
     judge(runsOf(reopened->GetText()->getAttributedString()), start);
 }
+
+// A font chosen in the palette for what is selected on the page as a whole (clicked, not typed in):
+// the text of each shipped sample (one design of each name and kind) whose letters were made
+// italic, bold and of a second size while it was typed in, a sample's recipient panel whose street
+// was made italic and whose city was given a second size so, a text made with the text tool whose
+// words were made red, bold, italic and of a second size, two such texts at once, or an address
+// panel filled from a card and styled as the sample's. Chosen: a family, the bold row of the family
+// shown, a size of the palette's list; or Format > Font > Bigger by its key, which steps each
+// letter's own size. Each letter keeps what the choice leaves (its weight and slant, its size, its
+// colour), in the window, in the saved runs, in the faces the PDF embeds and in the design opened
+// again; Edit > Undo gives the design back whole in one step, and Redo the choice.
+enum class Picked { SampleTexts, SamplePanel, MadeText, TwoMadeTexts, Panel };
+enum class Choice { Family, Face, Size, Bigger };
+
+struct FontForObjects
+{
+    const char *name;
+    Picked picked;
+    Choice choice;
+};
+
+void PrintTo(const FontForObjects &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class FontForSelectedObjectsTest : public CAFontPanelFamiliesTest, public ::testing::WithParamInterface<FontForObjects>
+{
+protected:
+    // A letter's font and colour.
+    struct Letter
+    {
+        PWFont font;
+        QColor colour;
+    };
+    using Letters = std::vector<Letter>;
+    using Texts = std::map<QString, Letters>;
+    static Letters lettersOf(const PWAttributedString &text)
+    {
+        Letters letters(std::size_t(text.string().size()));
+        for (const PWAttributedString::Run &run : text.runs())
+            for (qsizetype i = run.start; i < run.start + run.length && i < text.string().size(); ++i)
+                letters[std::size_t(i)] = {PWFont(run.charFormat.stringProperty(PWTextAttributes::PostScriptFontName),
+                                                  run.charFormat.fontPointSize()),
+                                           run.charFormat.hasProperty(QTextFormat::ForegroundBrush)
+                                               ? run.charFormat.foreground().color()
+                                               : QColor()};
+        return letters;
+    }
+    // The texts of the component: its own, or its fields' for a panel.
+    static std::vector<CFTComponent *> textsOf(CFTComponent *component)
+    {
+        std::vector<CFTComponent *> texts;
+        if (component->getClassID() == ciAddressPanel) {
+            auto *panel = static_cast<CFTAAddressPanel *>(component);
+            for (unsigned int i = 0; i < panel->addressComponentCount(); ++i)
+                texts.push_back(panel->addressComponentAtIndex(i));
+        } else {
+            texts.push_back(component);
+        }
+        texts.erase(std::remove_if(texts.begin(), texts.end(), [](CFTComponent *text) {
+                        return !text || !text->GetText() || text->GetText()->getString().trimmed().isEmpty();
+                    }), texts.end());
+        return texts;
+    }
+    // Every text the window shows, by its letters.
+    Texts shownTexts() const
+    {
+        Texts texts;
+        for (CFTComponent *component : canvas->ftView()->GetCurrentComponents())
+            for (CFTComponent *text : textsOf(component))
+                texts.emplace(text->GetText()->getString(), lettersOf(text->GetText()->getAttributedString()));
+        return texts;
+    }
+    // Every styled text a save holds, by its letters.
+    static Texts savedTexts(const QByteArray &saved)
+    {
+        Texts texts;
+        std::function<void(const PWPlist &)> walk = [&](const PWPlist &value) {
+            for (const PWPlist &item : value.toArray())
+                walk(item);
+            const PWPlist stored = value.value(u"Text Storage 2"_s);
+            if (const auto text = stored.isData() ? PWKeyedUnarchiver::unarchiveAttributedString(stored.toData()) : std::nullopt)
+                texts.emplace(text->string(), lettersOf(*text));
+            for (const PWPlist::Dictionary::Entry &entry : value.toDictionary())
+                walk(entry.second);
+        };
+        walk(PWPlist::parse(saved).value_or(PWPlist()));
+        return texts;
+    }
+    // The design opened in place of the window's.
+    bool openDesign(const QString &file)
+    {
+        manager().closeDocument(manager().documents().value(0));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const std::shared_ptr<CAOpenDocument> opened = manager().openDocument(file);
+        auto *w = opened ? qobject_cast<CAMainWindowController *>(opened->window.data()) : nullptr;
+        canvas = w ? w->docView() : nullptr;
+        if (!canvas)
+            return false;
+        w->activateWindow();
+        paint();
+        forgetHistory();
+        return true;
+    }
+    // The letters from..from+count of the text typed in, selected with the keys.
+    void selectLetters(int from, int count)
+    {
+        QTest::keyClick(canvas, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < from; ++i)
+            QTest::keyClick(canvas, Qt::Key_Right);
+        for (int i = 0; i < count; ++i)
+            QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+    }
+    // A text made with the text tool at the point: "Plain Bold Italic Large" and the ending given,
+    // all of it regular of the family, then while it is typed in its words made red, bold, italic
+    // and of the size given.
+    CFTComponent *madeText(const QPointF &at, const QString &family, const QString &ending, int largeSize)
+    {
+        if (!choose("textMode"))
+            return nullptr;
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, canvas->geometry().widgetPoint(at).toPoint());
+        if (!canvas->isEditingText() || canvas->ftView()->getSelComponents().size() != 1)
+            return nullptr;
+        CFTComponent *made = canvas->ftView()->getSelComponents().front();
+        QTest::keyClicks(canvas, u"Plain Bold Italic Large"_s + ending);
+        QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+        if (!chooseFace(family, kBoldKind) || !chooseFace(family, kRegularKind))
+            return nullptr;
+        selectLetters(0, 5);
+        controller->panels().colorPanel()->setCurrentColor(QColor(200, 30, 40));
+        selectLetters(6, 4);
+        const bool styled = fontpanel::chooseFace(QFont::Bold, false);
+        selectLetters(11, 6);
+        const bool slanted = fontpanel::chooseFace(QFont::Normal, true);
+        selectLetters(18, 5);
+        const bool sized = fontpanel::choose(fontpanel::List::Sizes, QString::number(largeSize));
+        click(nullptr);
+        return styled && slanted && sized ? made : nullptr;
+    }
+    // A recipient panel filled from a card, of the family, styled as styledPanel styles it.
+    CFTAAddressPanel *filledPanel(const QString &family, int citySize)
+    {
+        CFTAAddressPanel *made = addRecipientPanel();
+        auto *card = new QMimeData;
+        card->setData(PWPasteboardTypes::mimeTypeOf(PWPasteboardTypes::kVCard),
+                      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jane;;;\r\nFN:Jane Doe\r\n"
+                      "ADR;TYPE=WORK:;;1 Main St;Portland;OR;97201;USA\r\nEND:VCARD\r\n");
+        QGuiApplication::clipboard()->setMimeData(card);
+        if (!made || !choose("paste"))
+            return nullptr;
+        click(nullptr);
+        click(made);
+        return chooseFamily(family) && styledPanel(made, citySize) ? made : nullptr;
+    }
+    // The panel's street made italic and its city of the size given, each while it is typed in.
+    bool styledPanel(CFTAAddressPanel *made, int citySize)
+    {
+        const auto styleField = [&](textCategory category, const std::function<bool()> &style) {
+            CFTComponent *field = made->getAddressComponentWithTextCategory(category);
+            if (!field)
+                return false;
+            click(nullptr);
+            click(made);
+            QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, pointOf(field));
+            if (!canvas->isEditingText())
+                return false;
+            QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+            return style();
+        };
+        const bool styled = styleField(tcStreet, [] { return fontpanel::chooseFace(QFont::Normal, true); })
+                            && styleField(tcCity, [citySize] {
+                                   return fontpanel::choose(fontpanel::List::Sizes, QString::number(citySize));
+                               });
+        click(nullptr);
+        return styled;
+    }
+    // The designs whose texts are judged: one of each name and kind of the shipped samples.
+    static QStringList sampleOfEachKind()
+    {
+        QStringList designs;
+        QSet<QString> kinds;
+        for (const QString &relative : assistanttest::sampleDesigns()) {
+            QString kind = relative;
+            kind.remove(QRegularExpression(u"\\d+(?=/)"_s));
+            if (!kinds.contains(kind)) {
+                kinds.insert(kind);
+                designs << QDir(assistanttest::sampleTemplates()).filePath(relative);
+            }
+        }
+        return designs;
+    }
+    // The first text of its own of the design, its letters no other text's: opened with a double
+    // click, its first two letters made italic, the next two bold and the two after those of a
+    // second size; then selected with a click.
+    bool styledSampleText()
+    {
+        for (CFTComponent *component : canvas->ftView()->GetCurrentComponents()) {
+            const bool own = component->getClassID() == ciText
+                             || (component->getClassID() == ciAddressText && component->GetTextCategory() == tcSimpleText);
+            if (!own || textsOf(component).empty() || component->GetText()->getString().size() < 7)
+                continue;
+            int same = 0;
+            for (CFTComponent *other : canvas->ftView()->GetCurrentComponents())
+                same += other->GetText() && other->GetText()->getString() == component->GetText()->getString();
+            if (same != 1)
+                continue;
+            const double size = component->GetText()->GetFont()->pointSize();
+            QTest::mouseDClick(canvas->viewport(), Qt::LeftButton, {}, pointOf(component));
+            if (!canvas->isEditingText())
+                return false;
+            selectLetters(0, 2);
+            const bool slanted = fontpanel::chooseFace(QFont::Normal, true);
+            selectLetters(2, 2);
+            const bool bold = fontpanel::chooseFace(QFont::Bold, false);
+            selectLetters(4, 2);
+            const bool sized = fontpanel::choose(fontpanel::List::Sizes, size == 36.0 ? u"14"_s : u"36"_s);
+            click(nullptr);
+            click(component);
+            return slanted && bold && sized && canvas->ftView()->getSelComponents() == std::vector<CFTComponent *> {component};
+        }
+        return false;
+    }
+    // A click on the panel where none of its fields is: the panel selected as a whole, no field
+    // typed in.
+    void clickAsAWhole(CFTAAddressPanel *panel)
+    {
+        const QRectF frame(panel->GetOriginX(), panel->GetOriginY(), panel->GetSizeX(), panel->GetSizeY());
+        for (double y = frame.top() + 1.0; y < frame.bottom(); y += 2.0)
+            for (double x = frame.left() + 1.0; x < frame.right(); x += 2.0) {
+                bool free = true;
+                for (unsigned int i = 0; i < panel->addressComponentCount() && free; ++i)
+                    if (const CFTComponent *field = panel->addressComponentAtIndex(i))
+                        free = !QRectF(field->GetOriginX(), field->GetOriginY(), field->GetSizeX(), field->GetSizeY())
+                                    .adjusted(-1.0, -1.0, 1.0, 1.0)
+                                    .contains(QPointF(x, y));
+                if (free) {
+                    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, canvas->geometry().widgetPoint(QPointF(x, y)).toPoint());
+                    paint();
+                    return;
+                }
+            }
+    }
+    // The design's recipient panel styled as styledPanel styles it, then selected with a click.
+    bool styledSamplePanel()
+    {
+        for (CFTComponent *component : canvas->ftView()->GetCurrentComponents()) {
+            auto *panel = component->getClassID() == ciAddressPanel ? static_cast<CFTAAddressPanel *>(component) : nullptr;
+            if (!panel || !panel->GetToFrom() || !styledPanel(panel, 36))
+                continue;
+            click(nullptr);
+            clickAsAWhole(panel);
+            return !canvas->isEditingText() && canvas->ftView()->getSelComponents() == std::vector<CFTComponent *> {component};
+        }
+        return false;
+    }
+};
+
+TEST_P(FontForSelectedObjectsTest, EachLetterKeepsWhatTheChoiceLeavesThroughSaveReopenPrintAndUndo)
+{
+    const FontForObjects &row = GetParam();
+    ASSERT_TRUE(start());
+    saveAnswer = CADocumentManager::SaveAnswer::DontSave;
+    ASSERT_TRUE(perform("orderFrontFontPanel"));
+    const QString family = familyOfThreeFaces();
+    ASSERT_FALSE(family.isEmpty());
+    // Chosen: a family of the four faces other than the one the palette shows, or a size no letter
+    // has.
+    QString chosenFamily;
+    const int chosenSize = 20;
+
+    // Each case opens or makes a design and selects what the choice is for.
+    std::vector<std::function<bool()>> cases;
+    if (row.picked == Picked::SampleTexts || row.picked == Picked::SamplePanel) {
+        for (const QString &design : sampleOfEachKind())
+            cases.push_back([this, design, panel = row.picked == Picked::SamplePanel] {
+                return openDesign(design) && (panel ? styledSamplePanel() : styledSampleText());
+            });
+    } else if (row.picked == Picked::Panel) {
+        cases.push_back([&] {
+            CFTAAddressPanel *made = filledPanel(family, 16);
+            click(nullptr);
+            if (made)
+                clickAsAWhole(made);
+            return made && !canvas->isEditingText() && canvas->ftView()->getSelComponents() == std::vector<CFTComponent *> {made};
+        });
+    } else {
+        cases.push_back([&] {
+            CFTComponent *first = madeText(QPointF(20.0, 20.0), family, QString(), 16);
+            CFTComponent *second = row.picked == Picked::TwoMadeTexts ? madeText(QPointF(20.0, 70.0), family, u" Two"_s, 14) : nullptr;
+            click(nullptr);
+            click(first);
+            if (second)
+                QTest::mouseClick(canvas->viewport(), Qt::LeftButton, Qt::ShiftModifier, pointOf(second));
+            paint();
+            return first && (second || row.picked == Picked::MadeText)
+                   && canvas->ftView()->getSelComponents().size() == (second ? 2u : 1u);
+        });
+    }
+
+    int judged = 0;
+    for (const std::function<bool()> &selected : cases) {
+        if (judged == 4 || !selected())
+            continue;
+        SCOPED_TRACE(manager().documents().value(0)->filePath.toStdString());
+        forgetHistory();
+        const QByteArray unchanged = bytes();
+        // Each text known by its letters: one whose letters another text shows too (a ZIP code and
+        // the barcode drawn for it) is left out.
+        std::map<QString, int> shown;
+        for (CFTComponent *component : canvas->ftView()->GetCurrentComponents())
+            for (CFTComponent *text : textsOf(component))
+                ++shown[text->GetText()->getString()];
+        Texts before;
+        for (CFTComponent *component : canvas->ftView()->getSelComponents())
+            for (CFTComponent *text : textsOf(component))
+                if (shown[text->GetText()->getString()] == 1)
+                    before[text->GetText()->getString()] = lettersOf(text->GetText()->getAttributedString());
+        ASSERT_FALSE(before.empty());
+        // What a letter is to become: its family, weight and slant, size, and the face it is drawn
+        // with.
+        const auto expected = [&](const Letter &was) {
+            const PWFont::Style style = PWFont::parsePostScriptName(was.font.postScriptName());
+            QFont face = was.font.toQFont();
+            Kind kind {style.weight, style.italic};
+            QString named = style.family;
+            double size = was.font.pointSize();
+            if (row.choice == Choice::Family) {
+                face.setFamily(chosenFamily);
+                named = chosenFamily;
+            } else if (row.choice == Choice::Face) {
+                face.setWeight(QFont::Bold);
+                kind.weight = QFont::Bold;
+            } else {
+                size = row.choice == Choice::Size ? chosenSize : size + 1.0;
+            }
+            return std::tuple {named, kind, size, face};
+        };
+        const auto judge = [&](const Texts &texts, const char *where) {
+            SCOPED_TRACE(where);
+            std::set<QString> drawnChecked;
+            for (const auto &[letters, was] : before) {
+                SCOPED_TRACE(letters.toStdString());
+                const auto found = texts.find(letters);
+                ASSERT_NE(found, texts.end()) << "the text is there";
+                const Letters &now = found->second;
+                ASSERT_EQ(now.size(), was.size());
+                for (std::size_t i = 0; i < now.size(); ++i) {
+                    if (letters.at(qsizetype(i)).isSpace())
+                        continue;
+                    const auto [named, kind, size, face] = expected(was[i]);
+                    // The pixels of a face are looked at once for each font.
+                    const QString key = now[i].font.postScriptName() + QString::number(now[i].font.pointSize());
+                    if (drawnChecked.insert(key).second) {
+                        EXPECT_TRUE(kept({letters.mid(qsizetype(i), 1), now[i].font}, named, kind, size)) << "letter " << i;
+                    }
+                    const PWFont::Style style = PWFont::parsePostScriptName(now[i].font.postScriptName());
+                    EXPECT_EQ(style.family, named) << "letter " << i;
+                    EXPECT_EQ((Kind {style.weight, style.italic}), kind) << "letter " << i;
+                    EXPECT_EQ(now[i].font.pointSize(), size) << "letter " << i;
+                    EXPECT_EQ(now[i].colour, was[i].colour) << "letter " << i << " keeps its colour";
+                }
+            }
+        };
+        // The bold row of the slant the palette shows: the weight alone changes.
+        const bool slanted = fontpanel::panel()->currentFont().italic();
+        chosenFamily = fontpanel::familyOfFourFaces({fontpanel::panel()->currentFont().family()});
+        ASSERT_FALSE(chosenFamily.isEmpty());
+        if (row.choice == Choice::Bigger) {
+            QTest::keyClick(canvas, Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier);
+            paint();
+        } else {
+            const bool chose = row.choice == Choice::Family ? chooseFamily(chosenFamily)
+                               : row.choice == Choice::Face ? fontpanel::chooseFace(QFont::Bold, slanted)
+                                                            : fontpanel::choose(fontpanel::List::Sizes, QString::number(chosenSize));
+            ASSERT_TRUE(chose);
+        }
+        judge(shownTexts(), "shown");
+        const QByteArray changed = bytes();
+        judge(savedTexts(changed), "saved");
+        ASSERT_TRUE(choose("undo"));
+        EXPECT_EQ(shelltest::savedDifference(bytes(), unchanged), QString()) << "undone whole";
+        EXPECT_FALSE(menuItem("undo")->isEnabled()) << "one step";
+        ASSERT_TRUE(choose("redo"));
+        EXPECT_EQ(shelltest::savedDifference(bytes(), changed), QString()) << "done again";
+        if (++judged > 1)
+            continue;
+
+        // Printed: the PDF embeds the face each letter is to be drawn with.
+        savePath = path(u"chosen.pdf"_s);
+        exportType = CADocument::kPDFType;
+        ASSERT_TRUE(choose("saveDocumentTo"));
+        exportType.clear();
+        const printtest::PrintedPdf printed(savePath);
+        ASSERT_GT(printed.pageCount(), 0);
+        QStringList fonts;
+        for (const Poppler::FontInfo &font : printed.document->fonts())
+            fonts << font.name().section(u'+', -1);
+        for (const auto &[letters, was] : before)
+            for (std::size_t i = 0; i < was.size(); ++i) {
+                const QString name = fontpanel::faceName(std::get<3>(expected(was[i])));
+                EXPECT_TRUE(letters.at(qsizetype(i)).isSpace() || name.isEmpty() || fonts.contains(name))
+                    << name.toStdString() << " among " << fonts.join(u' ').toStdString();
+            }
+        savePath = path(u"chosen.pwdc"_s);
+        ASSERT_TRUE(choose("saveDocumentAs"));
+        ASSERT_TRUE(openDesign(savePath));
+        judge(shownTexts(), "opened again");
+    }
+    EXPECT_GE(judged, row.picked == Picked::SampleTexts ? 4 : 1) << "texts of several runs to choose a font for";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, FontForSelectedObjectsTest,
+    ::testing::Values(FontForObjects {"SampleTextsFamily", Picked::SampleTexts, Choice::Family},
+                      FontForObjects {"SampleTextsFace", Picked::SampleTexts, Choice::Face},
+                      FontForObjects {"SampleTextsSize", Picked::SampleTexts, Choice::Size},
+                      FontForObjects {"SampleTextsBigger", Picked::SampleTexts, Choice::Bigger},
+                      FontForObjects {"SamplePanelFamily", Picked::SamplePanel, Choice::Family},
+                      FontForObjects {"SamplePanelSize", Picked::SamplePanel, Choice::Size},
+                      FontForObjects {"MadeTextFamily", Picked::MadeText, Choice::Family},
+                      FontForObjects {"MadeTextFace", Picked::MadeText, Choice::Face},
+                      FontForObjects {"MadeTextSize", Picked::MadeText, Choice::Size},
+                      FontForObjects {"MadeTextBigger", Picked::MadeText, Choice::Bigger},
+                      FontForObjects {"TwoMadeTextsFamily", Picked::TwoMadeTexts, Choice::Family},
+                      FontForObjects {"TwoMadeTextsFace", Picked::TwoMadeTexts, Choice::Face},
+                      FontForObjects {"TwoMadeTextsSize", Picked::TwoMadeTexts, Choice::Size},
+                      FontForObjects {"PanelFamily", Picked::Panel, Choice::Family},
+                      FontForObjects {"PanelFace", Picked::Panel, Choice::Face},
+                      FontForObjects {"PanelSize", Picked::Panel, Choice::Size},
+                      FontForObjects {"PanelBigger", Picked::Panel, Choice::Bigger}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "kernel/render/CDDText.h"
 
+#include "kernel/render/CDDFieldEditor.h"
+
 #include "platform/PWParagraphStyle.h"
 #include "kernel/render/CDDTextRuns.h"
 
@@ -11,6 +13,8 @@
 #include <QTextDocument>
 
 #include <cstring>
+#include <functional>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +231,123 @@ TEST(CDDTextAttributesTest, CharacterSpacingReadsTheFirstCharacterAndParagraphRa
     EXPECT_EQ(threeParagraphs.paragraphsRangeForRange(0, 8), (Ranges {{0, 3}, {3, 3}, {6, 2}}));
     EXPECT_EQ(threeParagraphs.paragraphsRangeForRange(4, 0), (Ranges {{3, 3}}));
     EXPECT_EQ(CDDText().paragraphsRangeForRange(0, 0), (Ranges {{0, 0}}));
+}
+
+// Runs of two families, each regular, bold, italic or both, of sizes and colours drawn at random:
+// a conversion of the family alone gives each run the family and keeps its weight, slant, size and
+// colour; one of the size alone keeps each run's face; the default text is converted as a run.
+TEST(CDDTextAttributesTest, ConvertFontConvertsEachRunOnItsOwn)
+{
+    const QString names[] = {QStringLiteral("DejaVuSans"), QStringLiteral("DejaVuSans-Bold"), QStringLiteral("DejaVuSans-Oblique"),
+                             QStringLiteral("DejaVuSerif-BoldItalic"), QStringLiteral("DejaVuSerif-Italic")};
+    const QColor colours[] = {QColor(), QColor(200, 30, 40), QColor(20, 40, 170)};
+    std::mt19937 random(11u);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        CDDText text;
+        std::vector<QTextCharFormat> runs;
+        for (int run = 0, count = 1 + int(random() % 5u); run < count; ++run) {
+            runs.push_back(texttest::style(names[random() % 5u], 4.0 + double(random() % 60u) / 2.0, colours[random() % 3u]));
+            appendRun(text.getContents(), QString(QChar(u'a' + run)), runs.back());
+        }
+        text.setDefText(PWAttributedString(QStringLiteral("x"), runs.front()));
+        const bool bySize = round % 2;
+        text.ConvertFont([bySize](const PWFont &font) {
+            if (bySize)
+                return PWFont(font.postScriptName(), 20.0, font.flags());
+            QFont face = font.toQFont();
+            face.setFamily(QStringLiteral("Liberation Serif"));
+            return PWFont(PWFont::postScriptNameFor(face), font.pointSize(), font.flags());
+        });
+        for (std::size_t run = 0; run <= runs.size(); ++run) {
+            const bool defaultText = run == runs.size();
+            const QTextCharFormat was = runs[defaultText ? 0 : run];
+            const QTextCharFormat now = formatAt(defaultText ? text.getDefValue() : text.getContents(), defaultText ? 0 : int(run));
+            const PWFont::Style before = PWFont::parsePostScriptName(was.stringProperty(PWTextAttributes::PostScriptFontName));
+            const PWFont::Style after = PWFont::parsePostScriptName(now.stringProperty(PWTextAttributes::PostScriptFontName));
+            EXPECT_EQ(after.family, bySize ? before.family : QStringLiteral("Liberation Serif")) << run;
+            EXPECT_EQ(after.weight, before.weight) << run;
+            EXPECT_EQ(after.italic, before.italic) << run;
+            EXPECT_EQ(now.fontPointSize(), bySize ? 20.0 : was.fontPointSize()) << run;
+            EXPECT_EQ(now.foreground().color(), was.foreground().color()) << run;
+        }
+    }
+}
+
+// The editor a text is typed in, standing in for the window's: the style of the letters typed next.
+class TypingStandIn : public QObject, public CDDFieldEditor
+{
+public:
+    bool hasSelectedText() const override { return selected; }
+    void selectAllText() override {}
+    bool hasMarkedText() const override { return false; }
+    QTextCharFormat typingFormat() const override { return typing; }
+    void setTypingFormat(const QTextCharFormat &format) override
+    {
+        if (!selected)
+            typing = format;
+    }
+    QTextCharFormat typing;
+    bool selected = false;
+};
+
+// A change of the whole text while it is typed in reaches the style chosen for the letters typed
+// next (18 points, red, of another family than the text's): the change's own attribute is the
+// latest choice; what it leaves stays as chosen. Not while letters are selected, nor once the edit
+// ended.
+TEST(CDDTextAttributesTest, AChangeOfTheWholeTextWhileTypedInReachesTheStyleOfTheLettersTypedNext)
+{
+    const QColor red(200, 30, 40);
+    const QColor blue(20, 40, 170);
+    const struct
+    {
+        const char *name;
+        std::function<void(CDDText &)> change;
+        // The size, family and colour the letters typed next then take.
+        double size;
+        const char *family;
+        QColor colour;
+    } rows[] = {
+        {"size", [](CDDText &t) { t.SetFontSize(30); }, 30.0, "DejaVu Serif", red},
+        {"bigger", [](CDDText &t) { t.ChangeFontSize(2); }, 20.0, "DejaVu Serif", red},
+        {"colour", [blue](CDDText &t) { t.setTextColor(CDDColor(float(blue.redF()), float(blue.greenF()), float(blue.blueF()), 1.0f)); },
+         18.0, "DejaVu Serif", blue},
+        {"font", [](CDDText &t) { t.SetFont(PWFont(QStringLiteral("LiberationSans"), 10)); }, 10.0, "Liberation Sans", red},
+        {"family", [](CDDText &t) {
+             t.ConvertFont([](const PWFont &font) { return PWFont(QStringLiteral("LiberationSans"), font.pointSize()); });
+         }, 18.0, "Liberation Sans", red},
+        {"baseline", [](CDDText &t) { t.raiseBaseline(); }, 18.0, "DejaVu Serif", red},
+    };
+    for (const auto &row : rows) {
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (selected ? " over a selection" : ""));
+            CDDText text;
+            appendRun(text.getContents(), QStringLiteral("ab"), sans(12));
+            text.startEditing(0, 0, 100, 20, 0);
+            TypingStandIn editor;
+            text.setFieldEditor(&editor, &editor);
+            const QTextCharFormat chosen = texttest::style(QStringLiteral("DejaVuSerif"), 18, red);
+            editor.typing = chosen;
+            editor.selected = selected;
+            row.change(text);
+            const QTextCharFormat &next = editor.typing;
+            if (selected) {
+                EXPECT_EQ(next, chosen);
+                continue;
+            }
+            EXPECT_EQ(next.fontPointSize(), row.size);
+            EXPECT_EQ(PWFont::parsePostScriptName(next.stringProperty(PWTextAttributes::PostScriptFontName)).family,
+                      QString::fromLatin1(row.family));
+            EXPECT_EQ(next.foreground().color(), row.colour);
+        }
+    }
+    CDDText left;
+    appendRun(left.getContents(), QStringLiteral("ab"), sans(12));
+    TypingStandIn editor;
+    left.setFieldEditor(&editor, &editor);
+    editor.typing = sans(18, red);
+    left.SetFontSize(30);
+    EXPECT_EQ(editor.typing.fontPointSize(), 18.0) << "a text not typed in";
 }
 
 } // namespace
