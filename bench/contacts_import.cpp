@@ -85,8 +85,12 @@ void BM_ReadLinesOfUtf8NoTextWrites(benchmark::State &state)
     QByteArray bytes = "Name,Company\n";
     for (int i = 0; i < kPersons; ++i) {
         const QByteArray n = QByteArray::number(i);
+        // Japanese company names; DOS "Íñigo"; distinct Czech words of Windows Latin 2 whose
+        // "ĚŠ" make a ring above a letter, each weighed apart.
+        const QByteArray distinct = QByteArray::number(i, 26).toUpper().replace('0', 'Z');
         bytes += state.range(0) == 0 ? "Tanaka " + n + ",ABC\xe6\xa0\xaa\xe5\xbc\x8f\xe4\xbc\x9a\xe7\xa4\xbe" + n + "\n"
-                                     : "\xd6\xa4igo " + n + ",Ruiz\n";
+            : state.range(0) == 1    ? "\xd6\xa4igo " + n + ",Ruiz\n"
+                                     : "B\xcc\x8a" + distinct + "\xcc\x8aINY " + n + ",Novak\n";
     }
     for (auto _ : state) {
         const CADelimitedText text(bytes);
@@ -96,7 +100,7 @@ void BM_ReadLinesOfUtf8NoTextWrites(benchmark::State &state)
     }
     state.counters["persons"] = kPersons;
 }
-BENCHMARK(BM_ReadLinesOfUtf8NoTextWrites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadLinesOfUtf8NoTextWrites)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportVCardFile(benchmark::State &state)
 {
