@@ -82,24 +82,12 @@ protected:
     QTemporaryDir m_folder;
 };
 
-bool writesLettersBeyondTheLatinBlocks(const livinglanguages::Language &language)
-{
-    for (const QString &person : language.persons) {
-        for (const QChar c : person) {
-            const bool phonetic = c.unicode() >= 0x0250 && c.unicode() <= 0x02FF;
-            if (c.isLetter() && (phonetic || (c.unicode() >= 0x80 && c.script() != QChar::Script_Latin)))
-                return true;
-        }
-    }
-    return false;
-}
-
 TEST_F(BatchJobUtf8ContactsTest, TheLatinAlphabetsOfLivingLanguagesPrintAsWritten)
 {
     const QStringList english = {u"John,Smith,12 Oak Street,Boston"_s, u"Mary,Jones,4 Elm Road,Leeds"_s};
     int printed = 0;
     for (const livinglanguages::Language &language : livinglanguages::languages()) {
-        if (language.script != u"Latn" || !writesLettersBeyondTheLatinBlocks(language))
+        if (language.script != u"Latn" || !livinglanguages::writesLettersBeyondTheLatinBlocks(language))
             continue;
         // Alone and among English persons, under the C locale and the language's own, in turn.
         const bool amongEnglish = printed % 2 == 1;

@@ -18,20 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The languages whose words hold a letter that its script or block alone would keep out of Latin
-// words: a phonetic or modifier letter, or one of another script, in a Latin alphabet.
-bool writesLettersBeyondTheLatinBlocks(const livinglanguages::Language &language)
-{
-    for (const QString &person : language.persons) {
-        for (const QChar c : person) {
-            const bool phonetic = c.unicode() >= 0x0250 && c.unicode() <= 0x02FF;
-            if (c.isLetter() && (phonetic || (c.unicode() >= 0x80 && c.script() != QChar::Script_Latin)))
-                return true;
-        }
-    }
-    return false;
-}
-
 TEST(CAUtf8LivingLanguages, EveryLanguagesListReadsAsTheUtf8ItIs)
 {
     const std::vector<livinglanguages::Language> &languages = livinglanguages::languages();
@@ -40,7 +26,7 @@ TEST(CAUtf8LivingLanguages, EveryLanguagesListReadsAsTheUtf8ItIs)
     int files = 0;
     QStringList latinBeyond;
     for (const livinglanguages::Language &language : languages) {
-        if (language.script == u"Latn" && writesLettersBeyondTheLatinBlocks(language))
+        if (language.script == u"Latn" && livinglanguages::writesLettersBeyondTheLatinBlocks(language))
             latinBeyond.append(language.locale);
         for (const qsizetype count : {qsizetype(1), qsizetype(5), language.persons.size()}) {
             const QStringList persons = language.persons.first(std::min(count, language.persons.size()));

@@ -157,4 +157,18 @@ inline const std::vector<Language> &languages()
     return all;
 }
 
+// Whether the language's words hold a letter that its script or block alone would keep out of
+// Latin words: a phonetic or modifier letter, or one of another script, in a Latin alphabet.
+inline bool writesLettersBeyondTheLatinBlocks(const Language &language)
+{
+    for (const QString &person : language.persons) {
+        for (const QChar c : person) {
+            const bool phonetic = c.unicode() >= 0x0250 && c.unicode() <= 0x02FF;
+            if (c.isLetter() && (phonetic || (c.unicode() >= 0x80 && c.script() != QChar::Script_Latin)))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace livinglanguages
