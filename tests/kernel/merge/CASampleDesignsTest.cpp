@@ -29,6 +29,8 @@
 
 // Each part resaves a quarter of the samples: about a minute on a loaded machine.
 PW_TEST_CASES_APART(CASampleDesignsResaveTest);
+// Prints and exports every sample: about a minute on a loaded machine.
+PW_TEST_CASE_APART(CASampleDesignsTest, EachPrintsItsOwnSampleWhole);
 
 namespace {
 
