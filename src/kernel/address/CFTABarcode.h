@@ -88,6 +88,8 @@ public:
     int PickMyDot(double, double, double) override { return 0; }
     void Draw(CDDDrawer *drawer, bool selected, const CFTComponentsInterface *components, bool highlighted,
               bool output) override;
+    // Bars, not letters: a barcode past its edge is no text past it.
+    std::optional<PrintedText> printedText() const override { return std::nullopt; }
     void SetAngle(double angle) override;
     using CFTAAddressText::startEditText;
     void startEditText(QObject *, QObject *) override {}

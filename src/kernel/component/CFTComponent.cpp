@@ -9,7 +9,10 @@
 #include "kernel/render/CDDDrawer.h"
 #include "platform/PWBezierPath.h"
 
+#include <QTransform>
+
 #include <algorithm>
+#include <cmath>
 
 CFTComponent::CFTComponent() = default;
 
@@ -36,6 +39,17 @@ void CFTComponent::rotatedCorners(double xs[4], double ys[4]) const
     const double cy = centerY();
     for (int i = 0; i < 4; ++i)
         rotatePoint(&xs[i], &ys[i], mdAngle, cx, cy);
+}
+
+QRectF CFTComponent::turnedAsDrawn(const QRectF &rect) const
+{
+    if (mdAngle == 0.0 || !std::isfinite(mdAngle))
+        return rect;
+    QTransform turn;
+    turn.translate(centerX(), centerY());
+    turn.rotateRadians(mdAngle);
+    turn.translate(-centerX(), -centerY());
+    return turn.mapRect(rect);
 }
 
 // --- Snapping -----------------------------------------------------------------------------------

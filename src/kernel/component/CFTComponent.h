@@ -123,6 +123,20 @@ public:
                              const CFTACoreView *view);
     // The eight handles; nothing without a drawer or a view.
     virtual void DrawSelection(CDDDrawer *drawer, const CFTACoreView *view);
+    // A text as printed: its characters, and where its letters stand on its item as the last
+    // drawing laid them out, turned as drawn (null when it prints none). Never past the turned
+    // frame. What a job measures every text it prints by, of whatever kind; nothing for a
+    // component that prints no text of its own (a shape, a picture, a barcode, an address panel,
+    // whose rows are measured with their fit).
+    struct PrintedText
+    {
+        QString characters;
+        QRectF letters;
+    };
+    virtual std::optional<PrintedText> printedText() const { return std::nullopt; }
+    // A rectangle on the component's item turned as the component is drawn, about its frame's
+    // centre: the box of what the rectangle covers then.
+    QRectF turnedAsDrawn(const QRectF &rect) const;
     virtual std::vector<CFTComponent *> getSelectedItems();
     virtual bool IsConvex();
     // The outline in the unrotated, unmirrored frame; null for none. The drawer may be null.

@@ -83,6 +83,9 @@ void CAImageEx::drawContent(QPainter &painter, const QRectF &target, double reso
 {
     if (m_picture) {
         painter.save();
+        // A picture ends at its bounds, as a page or a bitmap does: what it recorded past them
+        // (a text running past its item's edge) is not played.
+        painter.setClipRect(target, Qt::IntersectClip);
         painter.translate(target.topLeft());
         painter.scale(target.width() / m_pictureBounds.width(), target.height() / m_pictureBounds.height());
         painter.translate(-m_pictureBounds.topLeft());

@@ -214,6 +214,8 @@ void CADYMOPrintingView::drawItem(QPainter &painter, int page, const QPointF &fr
         return;
     design->setValueObjects(page);
     painter.save();
+    // Within the item's image, as the design's other texts are.
+    painter.setClipRect(destination, Qt::IntersectClip);
     painter.translate(destination.topLeft());
     painter.scale(destination.width() / imageSize.width(), destination.height() / imageSize.height());
     painter.setTransform(*inImage, true);

@@ -100,9 +100,9 @@ std::unique_ptr<CCRenderingView> makeRenderer(const CFTADocument &kernel, const 
     return renderer;
 }
 
-// An export draws its addresses as they are, never fitted to the card: one that reaches past the
-// card's edge is cut there, and the job names it.
-void noteAddressesPastEdge(const CADocument &document)
+// An export draws its addresses and texts as they are, never fitted to the card: one that reaches
+// past the card's edge is cut there, and the job names it.
+void noteWhatRunsPastEdge(const CADocument &document)
 {
     CFTADocument *kernel = document.ftDocument();
     if (!kernel || !PWJobReport::anyOpen())
@@ -117,6 +117,8 @@ void noteAddressesPastEdge(const CADocument &document)
             for (CFTComponent *component : *list)
                 if (component && component->getClassID() == ciAddressPanel)
                     static_cast<CFTAAddressPanel *>(component)->notePastOutput(width, height, output);
+    // Every text is measured as it was drawn, as a print measures it.
+    CAPrintedItemChecks::noteTextsPastEdge(document);
     // Laid out for print as they were drawn: what the window cuts away of them is told too.
     CAPrintedItemChecks::noteCutByWindow(document);
 }
@@ -181,6 +183,10 @@ bool CADocument::drawComponents(QPainter &painter, const std::vector<CFTComponen
         return false;
     }
     painter.save();
+    // A whole design ends where its output does, as its picture and its page end: what runs past
+    // its edge and bleed never reaches the items beside it.
+    if (plan->wholeDesign)
+        painter.setClipRect(QRectF(QPointF(0.0, 0.0), plan->rect.size()), Qt::IntersectClip);
     drawPlan(painter, *ftDocument(), *plan, printCutMarks, fitAddressPanel, withPrinting, resolution);
     painter.restore();
     return true;
@@ -231,7 +237,7 @@ QByteArray CADocument::PDFDataForComponents(const std::vector<CFTComponent *> *c
     if (pdf.isEmpty())
         qCWarning(lcDocument) << "the PDF could not be written at" << resolution << "dpi";
     else if (!components)
-        noteAddressesPastEdge(*this);
+        noteWhatRunsPastEdge(*this);
     return pdf;
 }
 
@@ -383,7 +389,7 @@ QByteArray CADocument::TIFFDataForComponents(const std::vector<CFTComponent *> *
         if (error)
             *error = QStringLiteral("the TIFF could not be written: %1").arg(failure);
     } else if (!components) {
-        noteAddressesPastEdge(*this);
+        noteWhatRunsPastEdge(*this);
     }
     return tiff;
 }

@@ -3,17 +3,14 @@
 #include "kernel/address/CFTAAddressPanel.h"
 #include "kernel/document/CFTADocument.h"
 #include "kernel/merge/CADocument.h"
-#include "kernel/render/CDDText.h"
-#include "kernel/text/CFTAText.h"
+#include "kernel/component/CFTComponent.h"
 #include "platform/PWJobReport.h"
 #include "platform/PWMultiValue.h"
 #include "platform/PWPerson.h"
 #include "platform/PWPersonProperties.h"
 
 #include <QPainterPath>
-#include <QTransform>
 
-#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -35,29 +32,6 @@ QRectF frameOf(const CFTComponent &component)
     return QRectF(component.GetOriginX(), component.GetOriginY(), component.GetSizeX(), component.GetSizeY());
 }
 
-// A rectangle on a component's item, turned as the component is drawn (about its frame's centre).
-QRectF turnedAsDrawn(const CFTComponent &component, const QRectF &rect)
-{
-    const double angle = component.GetAngle();
-    if (angle == 0.0 || !std::isfinite(angle))
-        return rect;
-    const QPointF centre = frameOf(component).center();
-    QTransform turn;
-    turn.translate(centre.x(), centre.y());
-    turn.rotateRadians(angle);
-    turn.translate(-centre.x(), -centre.y());
-    return turn.mapRect(rect);
-}
-
-// Where the letters of a text stand on its item, turned as they are drawn: a frame wider than its
-// item holds a word well inside it. Empty when nothing is drawn.
-QRectF lettersOf(const CFTAText &text)
-{
-    const QRectF frame = frameOf(text);
-    const QRectF letters = text.getDDText()->laidOutLetters(frame.width(), frame.height());
-    return letters.isEmpty() ? QRectF() : turnedAsDrawn(text, letters.translated(frame.topLeft()));
-}
-
 // One line of a text, as a job's line quotes it.
 QString quoted(const QString &text)
 {
@@ -68,43 +42,46 @@ QString quoted(const QString &text)
     return line.size() > kQuoted ? line.left(kQuoted) + QStringLiteral("...") : line;
 }
 
-void noteTexts(const CADocument &document, bool counters)
+void noteTexts(const CADocument &document)
 {
     const CFTADocument *kernel = document.ftDocument();
     if (!kernel || !PWJobReport::anyOpen())
         return;
     const QRectF area = itemArea(*kernel).adjusted(-kEdgeTolerance, -kEdgeTolerance, kEdgeTolerance, kEdgeTolerance);
+    QString person;
+    bool personKnown = false;
     for (const bool back : {true, false}) {
         const std::vector<CFTComponent *> components = kernel->GetComponents(0, back);
         for (std::size_t index = 0; index < components.size(); ++index) {
             const CFTComponent *component = components[index];
-            if (!component || component->getType() != ctText || component->IsHidden()
-                || (component->getClassID() == ciCounter) != counters)
+            if (!component || component->IsHidden())
                 continue;
-            const auto *textComponent = static_cast<const CFTAText *>(component);
-            const QString text = textComponent->GetString().getData();
-            if (text.trimmed().isEmpty())
+            // Every text lays its letters within its frame: a frame inside the item needs no
+            // lines measured, which is every text of almost every item a job prints.
+            if (area.contains(component->turnedAsDrawn(frameOf(*component))))
                 continue;
-            // The letters lie within their frame: a frame inside the item needs no lines measured,
-            // which is every text of almost every item a job prints.
-            if (area.contains(turnedAsDrawn(*component, frameOf(*component))))
+            const std::optional<CFTComponent::PrintedText> printed = component->printedText();
+            if (!printed || printed->characters.trimmed().isEmpty() || printed->letters.isEmpty()
+                || area.contains(printed->letters))
                 continue;
-            const QRectF letters = lettersOf(*textComponent);
-            if (letters.isEmpty() || area.contains(letters))
-                continue;
-            const QString person = personOf(document);
+            if (!personKnown) {
+                person = personOf(document);
+                personKnown = true;
+            }
             // Each item of a job is a copy of the design: a text is known by its place in it. A
             // counter is one text whatever its number, named once with the first number past; any
             // other text once for what it says, however many persons print it.
+            const bool counter = component->getClassID() == ciCounter;
             const QString place = QStringLiteral("%1 %2 %3,%4 ")
                                       .arg(back ? u'b' : u'f')
                                       .arg(index)
                                       .arg(component->GetOriginX())
                                       .arg(component->GetOriginY());
-            const QString key = counters ? QStringLiteral("counter ") + place : place + text;
+            const QString key = counter ? QStringLiteral("counter ") + place : place + printed->characters;
             PWJobReport::note(PWJobReport::Kind::TextPastEdge, key,
                               QStringLiteral("the %1 \"%2\"%3 runs past the edge of its %4")
-                                  .arg(counters ? QStringLiteral("counter") : QStringLiteral("text"), quoted(text),
+                                  .arg(counter ? QStringLiteral("counter") : QStringLiteral("text"),
+                                       quoted(printed->characters),
                                        person.isEmpty() ? QString() : QStringLiteral(" of %1").arg(person),
                                        itemWord(document)));
         }
@@ -172,9 +149,13 @@ void notePastEdges(const CADocument &document)
                 panel->notePastOutput(area.width(), area.height(), itemWord(document),
                                       CFTAAddressPanel::Measured::AsPrinted);
         }
-    noteTexts(document, false);
-    noteTexts(document, true);
+    noteTexts(document);
     noteCutByWindow(document);
+}
+
+void noteTextsPastEdge(const CADocument &document)
+{
+    noteTexts(document);
 }
 
 void noteCutByWindow(const CADocument &document)
@@ -210,16 +191,14 @@ void noteCutByWindow(const CADocument &document)
                 // apart: the copy's person is made anew for every person it prints.
                 if (const std::shared_ptr<PWPerson> recipient = document.currentPerson(true); recipient && panel->GetToFrom())
                     key += u' ' + recipient->uniqueId();
-            } else if (component->getType() == ctText) {
-                const auto *text = static_cast<const CFTAText *>(component);
-                const QString shown = text->GetString().getData();
-                if (shown.trimmed().isEmpty())
+            } else if (const std::optional<CFTComponent::PrintedText> printed = component->printedText()) {
+                if (printed->characters.trimmed().isEmpty())
                     continue;
-                drawn = lettersOf(*text);
-                what = QStringLiteral("the text \"%1\"").arg(quoted(shown));
-                key += shown;
+                drawn = printed->letters;
+                what = QStringLiteral("the text \"%1\"").arg(quoted(printed->characters));
+                key += printed->characters;
             } else {
-                drawn = turnedAsDrawn(*component, frameOf(*component));
+                drawn = component->turnedAsDrawn(frameOf(*component));
                 what = QStringLiteral("an item at %1, %2 mm")
                            .arg(component->GetOriginX() * 25.4 / 72.0, 0, 'f', 0)
                            .arg(component->GetOriginY() * 25.4 / 72.0, 0, 'f', 0);

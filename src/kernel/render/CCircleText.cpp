@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -139,8 +140,10 @@ double firstBaseline(const std::vector<std::unique_ptr<QTextLayout>> &layouts)
 void doDrawCircleText(QPainter *painter, bool showOutline, const QTextDocument *text,
                       CCircleTextContainer *container, double rx, double ry, double rotation, QPointF centre,
                       double baseAngle, bool inside, bool outlineOnly, int alignment,
-                      std::vector<FTAGlyphLocation> &glyphs)
+                      std::vector<FTAGlyphLocation> &glyphs, QRectF *inked)
 {
+    if (inked)
+        *inked = QRectF();
     if (!outlineOnly) {
         glyphs.clear();
         CCircleTextContainer own;
@@ -186,13 +189,17 @@ void doDrawCircleText(QPainter *painter, bool showOutline, const QTextDocument *
                         rotatePoint(&x, &y, rotation, centre.x(), centre.y());
                         glyphs.emplace_back(x, y, -size.width(), size.height(),
                                             angle + rotation + (inside ? std::numbers::pi : 0.0));
+                        QTransform placed;
+                        placed.translate(x, y);
+                        placed.rotate((angle + rotation + (inside ? 0.0 : float(std::numbers::pi))) * 180.0
+                                      / std::numbers::pi);
+                        placed.scale(1.0 / textruns::kLayoutScale, 1.0 / textruns::kLayoutScale);
+                        if (inked && !bounds.isEmpty())
+                            *inked = inked->isNull() ? placed.mapRect(bounds) : inked->united(placed.mapRect(bounds));
                         if (!painter)
                             continue;
                         painter->save();
-                        painter->translate(x, y);
-                        painter->rotate((angle + rotation + (inside ? 0.0 : float(std::numbers::pi))) * 180.0
-                                        / std::numbers::pi);
-                        painter->scale(1.0 / textruns::kLayoutScale, 1.0 / textruns::kLayoutScale);
+                        painter->setTransform(placed, true);
                         QGlyphRun single;
                         single.setRawFont(font);
                         single.setGlyphIndexes({indexes.at(g)});

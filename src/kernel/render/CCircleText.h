@@ -60,10 +60,12 @@ double lineWidthAt(double xRadius, double yRadius, double y);
 //
 // With showOutline or outlineOnly the dashed ellipse is drawn in the handle colour, just
 // beyond the glyphs' ellipse inside and just within it outside; outlineOnly places no glyph.
+// inked, when given, becomes what the glyphs placed cover, as they are drawn (a null rectangle
+// for none).
 void doDrawCircleText(QPainter *painter, bool showOutline, const QTextDocument *text,
                       CCircleTextContainer *container, double rx, double ry, double rotation, QPointF centre,
                       double baseAngle, bool inside, bool outlineOnly, int alignment,
-                      std::vector<FTAGlyphLocation> &glyphs);
+                      std::vector<FTAGlyphLocation> &glyphs, QRectF *inked = nullptr);
 // The dashed outline of a turned ellipse: one unit wide, dashes of four and gaps of three.
 void drawOval(QPainter *painter, const QColor &colour, double angle, double cx, double cy, double rx, double ry);
 

@@ -136,6 +136,10 @@ public:
     void drawCircleText(double x, double y, double width, double height, bool fill, const CDDColor *backColor,
                         CDDDrawer *drawer, double angle, double baseAngle, bool inside, bool outlineOnly,
                         textAlignment alignment, std::vector<FTAGlyphLocation> &glyphs);
+    // What the glyphs of a circle text drawn by drawCircleText with these values cover, in the
+    // coordinates the frame is given in, turned as drawn; a null rectangle when nothing is placed.
+    QRectF circleLetters(double x, double y, double width, double height, double angle, double baseAngle, bool inside,
+                         textAlignment alignment) const;
     // The layout area of a circle text; null for any other text.
     CCircleTextContainer *circleTextContainer() const;
     // Circle text is typed in the shared editor like any other text: nothing to prepare.

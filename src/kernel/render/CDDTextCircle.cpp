@@ -40,3 +40,16 @@ void CDDText::drawCircleText(double x, double y, double width, double height, bo
     CCircleText::doDrawCircleText(painter, m_isEditing, getContents(), circleTextContainer(), width / 2.0,
                                   height / 2.0, angle, centre, baseAngle, inside, outlineOnly, int(alignment), glyphs);
 }
+
+QRectF CDDText::circleLetters(double x, double y, double width, double height, double angle, double baseAngle,
+                              bool inside, textAlignment alignment) const
+{
+    if (!m_isCircleText || isEmpty())
+        return QRectF();
+    std::vector<FTAGlyphLocation> glyphs;
+    QRectF inked;
+    CCircleText::doDrawCircleText(nullptr, false, getContents(), circleTextContainer(), width / 2.0, height / 2.0, angle,
+                                  QPointF(x + width / 2.0, y + height / 2.0), baseAngle, inside, false, int(alignment),
+                                  glyphs, &inked);
+    return inked;
+}

@@ -333,6 +333,24 @@ void CFTAText::Draw(CDDDrawer *drawer, bool, const CFTComponentsInterface *compo
                IsStroked() ? &mOutlineColor : nullptr, IsStroked() ? &mOutlinePen : nullptr);
 }
 
+std::optional<CFTComponent::PrintedText> CFTAText::printedText() const
+{
+    PrintedText printed{mText.getString(), QRectF()};
+    if (printed.characters.trimmed().isEmpty())
+        return printed;
+    // Measured as Draw places the letters: a circle text's along its oval (from its top), any
+    // other's in the lines of its frame, which clips them.
+    if (mText.isCircleText()) {
+        printed.letters = mText.circleLetters(mdOriginX, mdOriginY, mdSizeX, mdSizeY, mdAngle, std::numbers::pi / 2.0,
+                                              false, GetAlignment());
+        return printed;
+    }
+    const QRectF letters = mText.laidOutLetters(mdSizeX, mdSizeY);
+    if (!letters.isEmpty())
+        printed.letters = turnedAsDrawn(letters.translated(mdOriginX, mdOriginY));
+    return printed;
+}
+
 void CFTAText::DrawSelection(CDDDrawer *drawer, const CFTACoreView *)
 {
     if (m_bIsEditing || !drawer)

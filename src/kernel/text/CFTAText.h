@@ -47,6 +47,7 @@ public:
     void Draw(CDDDrawer *drawer, bool selected, const CFTComponentsInterface *components, bool flag1,
               bool flag2) override;
     void DrawSelection(CDDDrawer *drawer, const CFTACoreView *view) override;
+    std::optional<PrintedText> printedText() const override;
     void updateCoordWithKoeff(double kx, double ky, double unused1, double unused2) override;
     void updateFontSizeWithKoeff(double factor) override;
     void SetOrigin(double x, double y) override;

@@ -128,11 +128,10 @@ TEST_P(BatchJobCutOutputTest, ACutStreamFailsWithItsReasonAndKeepsTheOldFile)
 
     // Whole, the output is larger than the room: the cut falls in the middle of the stream.
     const ProgramRun whole = runProgram(arguments(m_folder.path()).replaceInStrings(u"old.pdf"_s, u"whole.pdf"_s));
-    // Written whole; printed, the text of five thousand lines runs past its label, which fails the
-    // job after its output.
-    const bool printed = c.arguments.front() == u"--print"_s;
-    ASSERT_EQ(whole.status, printed ? 1 : 0) << qPrintable(whole.err);
-    ASSERT_EQ(whole.err.contains(u"runs past the edge of its label"_s), printed) << qPrintable(whole.err);
+    // Written whole; printed or exported, the text of five thousand lines runs past its label,
+    // which fails the job after its output.
+    ASSERT_EQ(whole.status, 1) << qPrintable(whole.err);
+    ASSERT_TRUE(whole.err.contains(u"runs past the edge of its label"_s)) << qPrintable(whole.err);
     ASSERT_GT(QFileInfo(path(u"whole.pdf"_s)).size(), qint64(c.kilobytes) * 1024 + 4096);
 
     ProgramRun run;

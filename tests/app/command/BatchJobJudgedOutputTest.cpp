@@ -10,6 +10,7 @@
 #include "kernel/address/CAddressFormat.h"
 #include "kernel/address/CAddressFormatController.h"
 #include "kernel/address/CFTAAddressPanel.h"
+#include "kernel/address/CFTAAddressText.h"
 #include "kernel/address/CFTCounterField.h"
 #include "kernel/base/CDDString.h"
 #include "kernel/document/CFTADocument.h"
@@ -235,6 +236,75 @@ TEST_F(BatchJobJudgedOutputTest, TextsAreJudgedByTheirLettersAndEachIsNamedOnce)
             EXPECT_EQ(last.contains(u"the design has no recipient's address"_s), c.persons) << qPrintable(run.err);
         } else {
             EXPECT_TRUE(past.isEmpty()) << qPrintable(run.err);
+        }
+    }
+}
+
+// A text made as the text tool makes one, on a label of the first layout beside a recipient's
+// address: inside the label, or running past its right edge into the gap and the next label.
+// Printed, printed for several persons and exported as PDF and TIFF, the text past the edge fails
+// each job alike and is named once; inside, it fails none. The printed sheet holds nothing of a
+// label past the label's edge and bleed (half the smaller gap): the gaps beside the labels stay blank.
+TEST_F(BatchJobJudgedOutputTest, ATextPastItsLabelsEdgeFailsEveryJobAlikeAndPrintsInsideItsLabel)
+{
+    const std::shared_ptr<CATemplateFormat> layout = CATemplateFormat::predefLayouts(dtLabel)->front();
+    ASSERT_TRUE(pwtest::writeFile(path(u"people.csv"_s), "First Name,Last Name\r\nAnn,Abbott\r\nBob,Baker\r\nCy,Carver\r\n"));
+    const QString words = u"Wonderful words run on"_s;
+    const struct
+    {
+        const char *name;
+        QStringList arguments; // the design and the output follow
+        int labels;            // printed on the first page; 0 for an export
+    } jobs[] = {
+        {"print", {u"--print"_s, path(u"design.pwdc"_s), u"--copies"_s, u"1"_s, u"--output"_s, path(u"out.pdf"_s)}, 1},
+        {"print for three persons", printContacts(u"people.csv"_s), 3},
+        {"export as PDF", {u"--export"_s, path(u"design.pwdc"_s), path(u"out.pdf"_s)}, 0},
+        {"export as TIFF", {u"--export"_s, path(u"design.pwdc"_s), u"--output"_s, path(u"out.tiff"_s)}, 0},
+    };
+    for (const bool past : {false, true}) {
+        SCOPED_TRACE(past ? "past the edge" : "inside");
+        ASSERT_TRUE(writeDesign(dtLabel, [&](CADocument &document) {
+            document.ftDocument()->AddObject(addressPanelAt(8.0, 6.0), 0, false);
+            const CDDString label(u"Simple text"_s);
+            const double x = past ? document.ftDocument()->getDocumentSizeX(0) - 40.0 : 8.0;
+            auto *text = new CFTAAddressText(x, 50.0, tcSimpleText, &label, nullptr);
+            text->SetString(CDDString(words));
+            text->ExpandByText();
+            document.ftDocument()->AddObject(text, 0, false);
+        }));
+        for (const auto &job : jobs) {
+            SCOPED_TRACE(job.name);
+            const ProgramRun run = runProgram(job.arguments);
+            EXPECT_EQ(run.status, past ? 1 : 0) << qPrintable(run.err);
+            const QStringList named = run.err.split(u'\n').filter(u"runs past the edge of its"_s);
+            EXPECT_EQ(named.size(), past ? 1 : 0) << qPrintable(run.err);
+            // Named once, for the first person who prints it.
+            for (const QString &line : named) {
+                EXPECT_TRUE(line.startsWith(u"parcelwick: the text \"%1\" of "_s.arg(words))) << qPrintable(line);
+                EXPECT_TRUE(line.endsWith(u" runs past the edge of its label"_s)) << qPrintable(line);
+                EXPECT_EQ(line.contains(u" of Ann Abbott "_s), job.labels == 3) << qPrintable(line);
+            }
+            if (past) {
+                EXPECT_TRUE(run.err.trimmed().section(u'\n', -1).startsWith(
+                    u"parcelwick: the job was done, but 1 text runs past the edge of the design"_s))
+                    << qPrintable(run.err);
+            }
+            if (job.labels == 0)
+                continue;
+            // Between the labels of the first row, beyond each label's bleed, the page is blank.
+            const printtest::PrintedPdf printed(path(u"out.pdf"_s));
+            ASSERT_GT(printed.pageCount(), 0);
+            const QImage page = printed.render(0, 2.0);
+            const double bleed = std::min(layout->getHSpace(), layout->getVSpace()) / 2.0;
+            for (int label = 0; label < 3; ++label) {
+                const double right = layout->getLeftMargin() + label * (layout->ItemWidth() + layout->getHSpace())
+                                     + layout->ItemWidth();
+                int ink = 0;
+                for (double x = right + bleed + 1.0; x < right + layout->getHSpace() - bleed - 1.0; x += 0.5)
+                    for (double y = layout->getTopMargin(); y < layout->getTopMargin() + layout->ItemHeight(); y += 0.5)
+                        ink += qGray(page.pixel(int(x * 2.0), int(y * 2.0))) < 245 ? 1 : 0;
+                EXPECT_EQ(ink, 0) << "beside label " << label + 1;
+            }
         }
     }
 }

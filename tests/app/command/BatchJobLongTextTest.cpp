@@ -1,6 +1,6 @@
 // A design whose text component holds a text of a hundred thousand lines, exported by the batch as
-// a user runs it: the export ends (well within the bound, even under the sanitizers) and its PDF
-// shows the text's first lines in the frame. A layout past Qt's first open page took minutes for
+// a user runs it: the export ends (well within the bound, even under the sanitizers), its PDF
+// shows the text's first lines in the frame, and the text past the label's edge is named. A layout past Qt's first open page took minutes for
 // twenty thousand lines and never ended for a hundred thousand.
 #include "TestSupport.h"
 #include "ProgramRunSupport.h"
@@ -86,7 +86,11 @@ TEST_P(BatchJobLongTextTest, ExportEndsAndDrawsTheFirstLines)
     }
 
     const ProgramRun run = runProgram({u"--export"_s, path(u"design.pwdc"_s), path(u"out.pdf"_s)}, std::nullopt, -1);
-    ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+    // The frame grows to its text, far past the label's foot: the export is cut there, and says so.
+    ASSERT_EQ(run.status, 1) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(u"parcelwick: the text \"Line 0 of the text Line 1 of the text Li...\" runs past the edge of "
+                                 "its label\n"_s))
+        << qPrintable(run.err);
     const QString shown = pdfText(path(u"out.pdf"_s));
     EXPECT_TRUE(shown.contains(u"Line 0 of the text"_s)) << qPrintable(shown.left(400));
     EXPECT_TRUE(shown.contains(u"Line 1 of the text"_s)) << qPrintable(shown.left(400));

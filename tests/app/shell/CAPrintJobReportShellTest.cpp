@@ -6,7 +6,11 @@
 #include "../../kernel/merge/PrintingTestSupport.h"
 
 #include "app/printsheet/CAPrintViewController.h"
+#include "app/canvas/CACanvasGeometry.h"
+#include "app/canvas/CADocView.h"
+#include "app/shell/CACanvasFormatCommands.h"
 #include "app/shell/CAPrintCommands.h"
+#include "app/shell/CModeCell.h"
 #include "kernel/address/CAddressFormat.h"
 #include "kernel/address/CAddressFormatController.h"
 #include "kernel/address/CFTAAddressPanel.h"
@@ -22,6 +26,8 @@
 #include "platform/PWPictureRenderer.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrinter>
@@ -263,6 +269,113 @@ INSTANTIATE_TEST_SUITE_P(
                           return static_cast<PrintJobFailedTest &>(t).openWith(document, persons);
                       },
                       u"The design has no recipient's address"_s}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A text the text tool makes on a new label, grown past the label's right edge as a user grows one:
+// typed, pasted, or typed short and made bigger. The window's Print and Save as PDF each say the
+// text runs past the edge, and the PDF shows the label cut at its edge: beside it, in the gap and
+// on the next label, the page is blank. A text typed short prints with no word.
+struct GrownTextRow
+{
+    const char *name;
+    const char *typed;  // typed after the click
+    const char *pasted; // then pasted
+    int bigger;         // then Format > Font > Bigger, the text selected whole
+    bool past;
+};
+
+void PrintTo(const GrownTextRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class GrownTextTest : public PrintJobReportTest, public ::testing::WithParamInterface<GrownTextRow>
+{
+};
+
+TEST_P(GrownTextTest, TheWindowsPrintAndPdfNameItAndCutItAtTheLabel)
+{
+    const GrownTextRow &row = GetParam();
+    installCanvasFormatCommands(*controller);
+    CADocument blank;
+    blank.setLayoutArangeComponents(*defaultLayout(0), false);
+    ASSERT_TRUE(blank.writeToFile(path(u"design.pwdc"_s)));
+    const std::shared_ptr<CAOpenDocument> record = manager().openDocument(path(u"design.pwdc"_s));
+    auto *window = record ? qobject_cast<CAMainWindowController *>(record->window.data()) : nullptr;
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const double width = window->document()->ftDocument()->getDocumentSizeX(0);
+    QTest::mouseClick(window->findChild<CModeCell *>(u"textModeCell"_s), Qt::LeftButton);
+    CADocView *canvas = window->docView();
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, canvas->geometry().widgetPoint(QPointF(width - 60.0, 30.0)).toPoint());
+    ASSERT_TRUE(canvas->isEditingText());
+    QTest::keyClicks(canvas->viewport(), QString::fromLatin1(row.typed));
+    if (*row.pasted) {
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(row.pasted));
+        QTest::keyClick(canvas->viewport(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QTest::keyClick(canvas->viewport(), Qt::Key_Escape);
+    ASSERT_FALSE(canvas->isEditingText());
+    ASSERT_EQ(canvas->ftView()->getSelComponents().size(), 1u);
+    for (int i = 0; i < row.bigger; ++i)
+        QTest::keyClick(window, Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier);
+    const CFTComponent *text = canvas->ftView()->getSelComponents().front();
+    // On the canvas the box has grown past the label's edge, or stays inside it.
+    EXPECT_EQ(text->GetOriginX() + text->GetSizeX() > width, row.past);
+    const QString words = QString::fromLatin1(row.typed) + QString::fromLatin1(row.pasted);
+    const QString told = u"The text \"%1\" runs past the edge of its label."_s.arg(words);
+
+    CAPrintViewController *sheet = openSheet(window);
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->findChild<QPushButton *>(u"_printButton"_s), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QMessageBox *box = jobReport(window);
+    ASSERT_EQ(box != nullptr, row.past);
+    if (box) {
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        EXPECT_EQ(box->text(), u"Some texts run past the edge of the design."_s);
+        EXPECT_EQ(box->informativeText(), told);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    sheet = openSheet(window);
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->findChild<QPushButton *>(u"_exportButton"_s), Qt::LeftButton);
+    box = jobReport(sheet);
+    ASSERT_EQ(box != nullptr, row.past);
+    if (box) {
+        EXPECT_EQ(box->informativeText(), told);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    sheet->reject();
+    // The first label's words end at its edge: from there to the next label's far side, the
+    // first row of the sheet is blank.
+    const std::shared_ptr<CATemplateFormat> layout = defaultLayout(0);
+    for (const QString &pdf : {u"printed.pdf"_s, u"saved.pdf"_s}) {
+        const printtest::PrintedPdf printed(path(pdf));
+        ASSERT_GT(printed.pageCount(), 0) << qPrintable(pdf);
+        const QImage page = printed.render(0, 2.0);
+        const double edge = layout->getLeftMargin() + width;
+        const double bleed = std::min(layout->getHSpace(), layout->getVSpace()) / 2.0;
+        int ink = 0;
+        int inLabel = 0;
+        for (double y = layout->getTopMargin(); y < layout->getTopMargin() + layout->ItemHeight(); y += 0.5) {
+            for (double x = edge + bleed + 1.0; x < edge + layout->getHSpace() + width; x += 0.5)
+                ink += qGray(page.pixel(int(x * 2.0), int(y * 2.0))) < 245 ? 1 : 0;
+            for (double x = edge - 60.0; x < edge; x += 0.5)
+                inLabel += qGray(page.pixel(int(x * 2.0), int(y * 2.0))) < 128 ? 1 : 0;
+        }
+        EXPECT_EQ(ink, 0) << qPrintable(pdf);
+        EXPECT_GT(inLabel, 0) << qPrintable(pdf);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintJobReportShellTest, GrownTextTest,
+    ::testing::Values(GrownTextRow {"TypedShort", "Nice", "", 0, false},
+                      GrownTextRow {"TypedPast", "Wonderful words run on", "", 0, true},
+                      GrownTextRow {"PastedPast", "Wonder", "ful words run on", 0, true},
+                      GrownTextRow {"MadeBiggerPast", "Nice", "", 24, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // File > Export… writes the design with its picture as a placeholder and says so afterwards.

@@ -9,6 +9,8 @@
 
 #include <QMenuBar>
 
+#include <algorithm>
+
 namespace {
 
 using typinginplace::CATypingInPlaceTest;
@@ -259,6 +261,20 @@ TEST_P(StyleWhileTypingTest, LettersTakeTheStyleOfTheTextTheyAreTypedInto)
         ASSERT_TRUE(QFile::copy(sample, path(u"sample.pwdc"_s)));
         sample = path(u"sample.pwdc"_s);
         QFile::setPermissions(sample, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    // Three lines at 24 points are taller than the window's first label, and a print shows a
+    // label's letters within its edges alone: the text tool's text is made on a label of the first
+    // layout with room for them.
+    if (!c.sample) {
+        const CATemplateFormat::TemplateList *layouts = CATemplateFormat::predefLayouts(dtLabel);
+        ASSERT_TRUE(layouts);
+        const auto tall = std::find_if(layouts->begin(), layouts->end(), [](const auto &layout) {
+            return layout->ItemHeight() >= 150.0f && layout->ItemWidth() >= 180.0f;
+        });
+        ASSERT_NE(tall, layouts->end());
+        canvas->document()->setLayoutArangeComponents(**tall, false);
+        paint();
+        forgetHistory();
     }
     CFTComponent *text = c.sample ? openedText(sample, u"Your"_s) : madeWithTheTextTool(u"Ab"_s);
     ASSERT_TRUE(text);

@@ -29,6 +29,8 @@
 
 // Each part resaves a quarter of the samples: about a minute on a loaded machine.
 PW_TEST_CASES_APART(CASampleDesignsResaveTest);
+// Prints and exports every sample: about a minute on a loaded machine.
+PW_TEST_CASE_APART(CASampleDesignsTest, EachPrintsItsOwnSampleWhole);
 
 namespace {
 
@@ -265,17 +267,15 @@ TEST_F(CASampleDesignsTest, PanelsShowTheSizeAndBarcodeTheyPrint)
     EXPECT_GT(panels, 100);
 }
 
-// Each design prints its own sample person whole, as a batch print of it does: the job names
-// nothing that fails it, and the address it shows is among the printed words.
+// Each design prints its own sample person whole, as a batch print of it does, and exports as a
+// batch export does: neither job names anything that fails it (no text or address past an edge),
+// and the address it shows is among the printed words.
 TEST_F(CASampleDesignsTest, EachPrintsItsOwnSampleWhole)
 {
     const QStringList designs = sampleDesigns();
     ASSERT_GE(designs.size(), 10);
     QTemporaryDir folder;
     for (const QString &path : designs) {
-        // The handling signs merge no person: their texts are checked by the designs' own tests.
-        if (path.contains(u"/Handling/"_s))
-            continue;
         SCOPED_TRACE(path.toStdString());
         auto document = std::make_shared<CADocument>();
         QString error;
@@ -289,8 +289,14 @@ TEST_F(CASampleDesignsTest, EachPrintsItsOwnSampleWhole)
         const QString pdf = folder.filePath(u"sample.pdf"_s);
         ASSERT_TRUE(printtest::Test::printPdf(*view, pdf, &error, 300)) << error.toStdString();
         EXPECT_FALSE(report.failsJob()) << report.allLines().join(u'\n').toStdString();
+        {
+            const PWJobReport exported;
+            EXPECT_FALSE(document->PDFDataForComponents(nullptr, 0.0, false, false, false, true, 72.0).isEmpty());
+            EXPECT_FALSE(exported.failsJob()) << exported.allLines().join(u'\n').toStdString();
+        }
+        // The handling signs merge no person: their texts are checked by the designs' own tests.
         const std::shared_ptr<PWPerson> recipient = document->currentPerson(true);
-        if (!document->hasAddressControls(true) || !recipient)
+        if (path.contains(u"/Handling/"_s) || !document->hasAddressControls(true) || !recipient)
             continue;
         QStringList words;
         const printtest::PrintedPdf printed(pdf);
