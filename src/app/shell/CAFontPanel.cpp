@@ -216,7 +216,6 @@ void CAFontPanel::hold(const QFont &font)
     m_held = font;
     m_heldFamilyRow = rowText(m_familyList);
     m_heldStyleRow = rowText(m_styleList);
-    m_heldSizeRow = rowText(m_sizeList);
     setSample(font);
     ++m_reported;
 }
@@ -258,7 +257,8 @@ void CAFontPanel::showFont(const QFont &face, Parts differing)
     setSample(held);
     m_heldFamilyRow = rowText(m_familyList);
     m_heldStyleRow = rowText(m_styleList);
-    m_heldSizeRow = rowText(m_sizeList);
+    // The whole size the dialog takes from a font it is set to.
+    m_dialogSize = face.pointSize() > 0 ? face.pointSize() : QFontInfo(face).pointSize();
     const struct
     {
         Part part;
@@ -284,13 +284,17 @@ void CAFontPanel::relayChange(const QFont &font)
     if (m_ending)
         return;
     QFont chosen = settled(font);
-    // The size changes in the size list alone (or typed); otherwise it is what the panel held,
-    // also where the size field shows none or a size of no row.
-    const QString sizeRow = rowText(m_sizeList);
-    if (sizeRow.isEmpty() || sizeRow == m_heldSizeRow)
-        chosen.setPointSizeF(m_held.pointSizeF());
-    else
+    // The size changes in the size list alone (or typed): the dialog then reports the size its
+    // field shows, another than it held. Otherwise the size is what the panel held, also where
+    // the field shows none, a size of no row, or one the dialog does not list (a bold row).
+    const bool sizePicked = !m_sizeField->text().isEmpty() && m_sizeField->text() == QString::number(font.pointSize())
+                            && font.pointSize() != m_dialogSize;
+    if (sizePicked) {
+        m_dialogSize = font.pointSize();
         m_differing &= ~SizePart;
+    } else {
+        chosen.setPointSizeF(m_held.pointSizeF());
+    }
     if (rowText(m_familyList) != m_heldFamilyRow)
         m_differing &= ~FamilyPart;
     if (rowText(m_styleList) != m_heldStyleRow)
@@ -322,9 +326,10 @@ void CAFontPanel::pickCurrent(QListView *list)
     const Part part = partOf(list);
     QFont chosen = settled(currentFont());
     const QString row = rowText(list);
-    if (part == SizePart)
+    if (part == SizePart) {
         chosen.setPointSizeF(row.toDouble());
-    else
+        m_dialogSize = row.toInt();
+    } else
         chosen.setPointSizeF(m_held.pointSizeF());
     m_differing &= ~part;
     list->selectionModel()->select(list->currentIndex(), QItemSelectionModel::ClearAndSelect);

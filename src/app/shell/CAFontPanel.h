@@ -92,11 +92,12 @@ private:
     QListView *m_sizeList = nullptr;
     QLabel *m_notice = nullptr;
 
-    // The font the panel shows as chosen, the size row it shows, and the parts showing none.
+    // The font the panel shows as chosen, its rows, and the parts showing none.
     QFont m_held;
     QString m_heldFamilyRow;
     QString m_heldStyleRow;
-    QString m_heldSizeRow;
+    // The whole size the dialog holds: it reports another only for a size row picked.
+    int m_dialogSize = 0;
     Parts m_differing;
     // Changes reported so far; a press that reported none may pick a row the panel held.
     int m_reported = 0;
