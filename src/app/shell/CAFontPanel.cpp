@@ -1,6 +1,7 @@
 #include "app/shell/CAFontPanel.h"
 
 #include "app/inspector/CAFieldRanges.h"
+#include "app/shell/CAShellLog.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -80,6 +81,13 @@ const QStringList &boldRowsOf(const QString &family)
     return found != known.constEnd() ? *found : *known.insert(family, computeBoldRows(family));
 }
 
+// What the user typed, as a notice quotes it: a paste of a page is not shown whole.
+QString quoted(const QString &typed)
+{
+    constexpr qsizetype kShown = 40;
+    return typed.size() > kShown ? typed.left(kShown) + QChar(0x2026) : typed;
+}
+
 QString sizeText(double size)
 {
     return QLocale::c().toString(size, 'g', 6);
@@ -102,8 +110,18 @@ CAFontPanel::CAFontPanel(QWidget *parent)
     m_styleList = qobject_cast<QListView *>(at(2, 2));
     m_sizeList = qobject_cast<QListView *>(at(2, 4));
     m_sample = findChild<QLineEdit *>(QStringLiteral("qt_fontDialog_sampleEdit"));
-    if (!m_familyField || !m_styleField || !m_sizeField || !m_familyList || !m_styleList || !m_sizeList || !m_sample)
-        qFatal("The font dialog is laid out otherwise than the Fonts palette expects");
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("fontPanelNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->hide();
+    if (!m_familyField || !m_styleField || !m_sizeField || !m_familyList || !m_styleList || !m_sizeList || !m_sample) {
+        // A toolkit that lays its dialog out otherwise: the dialog as it comes, reporting what it
+        // shows.
+        qCWarning(lcShell) << "The font dialog is laid out otherwise than the Fonts palette expects";
+        m_familyField = m_sizeField = nullptr;
+        connect(this, &QFontDialog::currentFontChanged, this, [this](const QFont &font) { Q_EMIT fontChosen(font, {}); });
+        return;
+    }
 
     // Typed into, the fields are taken when the typing is done, never at each key.
     m_familyField->setReadOnly(false);
@@ -116,10 +134,6 @@ CAFontPanel::CAFontPanel(QWidget *parent)
     m_sizeField->setValidator(nullptr);
     m_sizeField->setFocusPolicy(Qt::StrongFocus);
 
-    m_notice = new QLabel(this);
-    m_notice->setObjectName(QStringLiteral("fontPanelNotice"));
-    m_notice->setWordWrap(true);
-    m_notice->hide();
     if (grid)
         grid->addWidget(m_notice, grid->rowCount(), 0, 1, grid->columnCount());
 
@@ -175,7 +189,7 @@ QFont CAFontPanel::faceOf(const QString &family, const QString &style, int point
 
 QString CAFontPanel::notice() const
 {
-    return m_notice->text();
+    return m_notice ? m_notice->text() : QString();
 }
 
 void CAFontPanel::say(const QString &notice)
@@ -222,6 +236,11 @@ void CAFontPanel::hold(const QFont &font)
 
 void CAFontPanel::showFont(const QFont &face, Parts differing)
 {
+    if (!m_familyField) {
+        const QSignalBlocker quiet(this);
+        setCurrentFont(face);
+        return;
+    }
     // A field the user is typing in keeps what was typed.
     struct Typing
     {
@@ -391,7 +410,7 @@ void CAFontPanel::commitFamily(bool byReturn)
         return;
     }
     if (byReturn && !typed.isEmpty()) {
-        say(tr("No family is named “%1”.").arg(typed));
+        say(tr("No family is named “%1”.").arg(quoted(typed)));
         m_familyField->selectAll();
         return;
     }
@@ -428,7 +447,7 @@ void CAFontPanel::commitSize(bool byReturn)
         size = locale().toDouble(typed, &ok);
     if (!ok || !std::isfinite(size) || !CAFieldRanges::kTypeSize.contains(size)) {
         say(tr("“%1” is no size a text takes: type a number of points from %2 to %3.")
-                .arg(typed, sizeText(CAFieldRanges::kTypeSize.lowest), sizeText(CAFieldRanges::kTypeSize.highest)));
+                .arg(quoted(typed), sizeText(CAFieldRanges::kTypeSize.lowest), sizeText(CAFieldRanges::kTypeSize.highest)));
         if (byReturn)
             m_sizeField->selectAll();
         else
@@ -459,6 +478,8 @@ void CAFontPanel::done(int result)
 
 bool CAFontPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!m_familyField)
+        return QFontDialog::eventFilter(watched, event);
     const bool field = watched == m_familyField || watched == m_sizeField;
     auto *list = watched == m_familyList || watched == m_styleList || watched == m_sizeList ? static_cast<QListView *>(watched)
                                                                                             : nullptr;

@@ -336,6 +336,26 @@ TEST_F(CAFontPaletteTypingTest, ReturnKeepsThePaletteOpenAndTheFormatKeysActFrom
         EXPECT_EQ(styleOf(now[i]).italic, styleOf(was[i]).italic) << i;
     }
     EXPECT_TRUE(palette()->isVisible());
+
+    // Typed in place with no letter selected, a size typed into the palette is the next letters'.
+    CFTComponent *typed = placed(110.0, {{u"ab"_s, fontOf(family, QFont::Normal, false, 12.0)}});
+    QTest::mouseDClick(canvas->viewport(), Qt::LeftButton, {}, onLetters(typed));
+    ASSERT_TRUE(canvas->isEditingText());
+    QTest::keyClick(canvas, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(activate(palette()));
+    QTest::mouseClick(palette()->sizeField(), Qt::LeftButton);
+    palette()->sizeField()->selectAll();
+    QTest::keyClicks(palette()->sizeField(), u"20"_s);
+    QTest::keyClick(palette()->sizeField(), Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(activate(window(0)));
+    ASSERT_TRUE(canvas->isEditingText());
+    QTest::keyClicks(canvas, u"X"_s);
+    click(nullptr);
+    const Runs runs = savedRuns(bytes(), u"abX"_s);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].second.pointSize(), 12.0);
+    EXPECT_EQ(runs[1].first, u"X"_s);
+    EXPECT_EQ(runs[1].second.pointSize(), 20.0);
 }
 
 TEST_F(CAFontPaletteTypingTest, ASelectionOfSeveralObjectsShowsWhatItsTextsShare)
