@@ -79,6 +79,9 @@ std::optional<CACanvasSelection::Font> CACanvasSelection::fontForSelection(const
             if (each.pointSize() != *size)
                 answer.differing |= SizeDiffers;
         }
+        // A selection of many texts that differ in everything is told as soon as it is known.
+        if (answer.differing == (FamilyDiffers | FaceDiffers | SizeDiffers))
+            break;
     }
     return answer;
 }

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QHash>
 #include <QFontInfo>
 #include <QMetaMethod>
 
@@ -55,11 +56,18 @@ QFont panelFont(const PWFont &font)
 // bold faces it is drawn with).
 bool hasFace(const QString &family, bool bold, bool slanted)
 {
-    const QStringList styles = CAFontPanel::stylesOf(family);
-    return std::any_of(styles.begin(), styles.end(), [&](const QString &style) {
-        const QFont face = CAFontPanel::faceOf(family, style, 12);
-        return (face.weight() >= QFont::DemiBold) == bold && (face.style() != QFont::StyleNormal) == slanted;
-    });
+    // Asked for every run a command converts: each family's faces are looked up once.
+    static QHash<QString, int> known;
+    auto found = known.constFind(family);
+    if (found == known.constEnd()) {
+        int faces = 0;
+        for (const QString &style : CAFontPanel::stylesOf(family)) {
+            const QFont face = CAFontPanel::faceOf(family, style, 12);
+            faces |= 1 << ((face.weight() >= QFont::DemiBold ? 2 : 0) + (face.style() != QFont::StyleNormal ? 1 : 0));
+        }
+        found = known.insert(family, faces);
+    }
+    return *found & (1 << ((bold ? 2 : 0) + (slanted ? 1 : 0)));
 }
 
 CAFontManager *sharedManager = nullptr;
