@@ -5,6 +5,7 @@
 // several runs selected whole, on letters typed in and on the letters typed next. Judged by the
 // runs the saved design holds and by the steps Undo takes back.
 #include "app/shell/CAFontManager.h"
+#include "app/shell/CAMainMenu.h"
 #include "kernel/drawing/CFTBoxField.h"
 #include "kernel/render/CDDText.h"
 #include "kernel/text/CFTAText.h"
@@ -16,6 +17,7 @@
 #include "FontPanelSupport.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -299,7 +301,8 @@ TEST_F(CAFontPaletteTypingTest, BoldAndItalicGoRunByRunAndASecondPressTakesThemO
     EXPECT_TRUE(styleOf(runs[2].second).italic);
 
     // A family without a bold face keeps its letters, and records no step.
-    if (!plainOnly.isEmpty()) {
+    ASSERT_FALSE(plainOnly.isEmpty());
+    {
         CFTComponent *plain = placed(60.0, {{u"Regular only"_s, fontOf(plainOnly, QFont::Normal, false, 12.0)}});
         QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, onLetters(plain));
         ASSERT_EQ(canvas->ftView()->getSelComponents(), std::vector<CFTComponent *> {plain});
@@ -363,36 +366,67 @@ TEST_F(CAFontPaletteTypingTest, ASelectionOfSeveralObjectsShowsWhatItsTextsShare
     auto *shape = new CFTBoxField(20.0, 58.0, 40.0, 20.0, nullptr);
     shape->SetFilled(true);
     canvas->document()->ftDocument()->AddObject(shape, 0, false);
+    const QString other = fontpanel::familyOfFourFaces({family});
+    ASSERT_FALSE(other.isEmpty());
+    using fontpanel::List;
+    // The second text against a first one of the family, plain, at 12 points; then a row clicked:
+    // a size, a face of that weight (upright), or the family (0: the first's, 1: the other).
     const struct
     {
-        double first;
-        double second;
+        bool otherFamily;
+        int weight;
+        double size;
+        List list;
         int clicked;
-    } cases[] = {{12.0, 12.0, 10}, {12.0, 14.0, 12}, {12.0, 14.0, 14}, {12.0, 14.0, 20}};
+    } cases[] = {{false, QFont::Bold, 12.0, List::Sizes, 10},          {false, QFont::Bold, 14.0, List::Sizes, 12},
+                 {false, QFont::Bold, 14.0, List::Sizes, 14},          {false, QFont::Bold, 14.0, List::Sizes, 20},
+                 {false, QFont::Bold, 12.0, List::Styles, QFont::Normal}, {false, QFont::Bold, 12.0, List::Styles, QFont::Bold},
+                 {false, QFont::Normal, 12.0, List::Styles, QFont::Bold}, {true, QFont::Normal, 12.0, List::Families, 0},
+                 {true, QFont::Bold, 12.0, List::Families, 1},         {false, QFont::Normal, 12.0, List::Families, 1}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.first) + " and " + std::to_string(c.second) + ", " + std::to_string(c.clicked) + " clicked");
-        CFTComponent *one = placed(20.0, {{u"First"_s, fontOf(family, QFont::Normal, false, c.first)}});
-        CFTComponent *two = placed(90.0, {{u"Second"_s, fontOf(family, QFont::Bold, false, c.second)}});
+        SCOPED_TRACE(std::to_string(int(c.list)) + " row " + std::to_string(c.clicked) + " against "
+                     + std::to_string(c.weight) + (c.otherFamily ? " of the other family at " : " at ") + std::to_string(c.size));
+        const PWFont firstFont = fontOf(family, QFont::Normal, false, 12.0);
+        const PWFont secondFont = fontOf(c.otherFamily ? other : family, c.weight, false, c.size);
+        CFTComponent *one = placed(20.0, {{u"First"_s, firstFont}});
+        CFTComponent *two = placed(90.0, {{u"Second"_s, secondFont}});
         // The shape first: it has no text to show.
         click(shape);
         QTest::mouseClick(canvas->viewport(), Qt::LeftButton, Qt::ShiftModifier, onLetters(one));
         QTest::mouseClick(canvas->viewport(), Qt::LeftButton, Qt::ShiftModifier, onLetters(two));
         paint();
         ASSERT_EQ(canvas->ftView()->getSelComponents().size(), 3u);
-        QListView *sizes = fontpanel::list(fontpanel::List::Sizes);
-        QListView *styles = fontpanel::list(fontpanel::List::Styles);
-        const bool shared = c.first == c.second;
-        EXPECT_EQ(palette()->sizeField()->text(), shared ? QLocale::c().toString(c.first) : QString());
-        EXPECT_EQ(sizes->selectionModel()->selectedIndexes().size(), shared ? 1 : 0);
-        EXPECT_EQ(styles->selectionModel()->selectedIndexes().size(), 0) << "a plain and a bold text";
+        // Each part the texts share shows; where they differ, none.
+        const bool sizeShared = firstFont.pointSize() == secondFont.pointSize();
+        const bool faceShared = styleOf(firstFont).weight == styleOf(secondFont).weight;
+        const bool familyShared = styleOf(firstFont).family == styleOf(secondFont).family;
+        EXPECT_EQ(palette()->sizeField()->text(), sizeShared ? QLocale::c().toString(firstFont.pointSize()) : QString());
+        EXPECT_EQ(fontpanel::list(List::Sizes)->selectionModel()->selectedIndexes().size(), sizeShared ? 1 : 0);
+        EXPECT_EQ(fontpanel::list(List::Styles)->selectionModel()->selectedIndexes().size(), faceShared ? 1 : 0);
+        EXPECT_EQ(palette()->familyField()->text(), familyShared ? family : QString());
         EXPECT_EQ(palette()->currentFont().family(), family);
+
         const QByteArray unchanged = bytes();
-        ASSERT_TRUE(fontpanel::choose(fontpanel::List::Sizes, QString::number(c.clicked)));
+        const QString familyRow = c.clicked == 0 ? family : other;
+        if (c.list == List::Sizes)
+            ASSERT_TRUE(fontpanel::choose(List::Sizes, QString::number(c.clicked)));
+        else if (c.list == List::Styles)
+            ASSERT_TRUE(fontpanel::chooseFace(c.clicked, false));
+        else
+            ASSERT_TRUE(fontpanel::choose(List::Families, familyRow));
+        const bool changes = (c.list == List::Sizes && !(sizeShared && c.clicked == firstFont.pointSize()))
+                             || (c.list == List::Styles && !(faceShared && c.clicked == styleOf(firstFont).weight))
+                             || (c.list == List::Families && !(familyShared && familyRow == family));
+        ASSERT_TRUE(changes) << "each row clicked changes a text";
         const QByteArray chosen = bytes();
-        for (const QString &letters : {u"First"_s, u"Second"_s}) {
+        for (const auto &[letters, was] : {std::pair(u"First"_s, firstFont), std::pair(u"Second"_s, secondFont)}) {
             const Runs runs = savedRuns(chosen, letters);
             ASSERT_EQ(runs.size(), 1u);
-            EXPECT_EQ(runs.front().second.pointSize(), double(c.clicked)) << letters.toStdString();
+            const PWFont &is = runs.front().second;
+            EXPECT_EQ(is.pointSize(), c.list == List::Sizes ? double(c.clicked) : was.pointSize()) << letters.toStdString();
+            EXPECT_EQ(styleOf(is).weight, c.list == List::Styles ? c.clicked : styleOf(was).weight) << letters.toStdString();
+            EXPECT_FALSE(styleOf(is).italic) << letters.toStdString();
+            EXPECT_EQ(styleOf(is).family, c.list == List::Families ? familyRow : styleOf(was).family) << letters.toStdString();
         }
         EXPECT_TRUE(oneStep(unchanged));
         QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, onLetters(one));
@@ -400,6 +434,50 @@ TEST_F(CAFontPaletteTypingTest, ASelectionOfSeveralObjectsShowsWhatItsTextsShare
         ASSERT_TRUE(choose("delete"));
         forgetHistory();
     }
+}
+
+// Every key of the Format menu's font items (Bold and Italic among them, as the menu shows them)
+// pressed while the palette's size field has the keyboard does to the design what it does pressed
+// on the canvas, and is one step.
+TEST_F(CAFontPaletteTypingTest, TheFontMenusKeysDoFromThePaletteWhatTheyDoOnTheCanvas)
+{
+    QMenu *fontMenu = controller->mainMenu().menu(u"Format/Font"_s);
+    ASSERT_TRUE(fontMenu);
+    for (const auto &[title, keys] : {std::pair(u"Bold"_s, u"Ctrl+B"_s), std::pair(u"Italic"_s, u"Ctrl+I"_s)}) {
+        const QList<QAction *> items = fontMenu->actions();
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const QAction *item) {
+            return item->text().remove(u'&') == title && item->shortcut() == QKeySequence(keys);
+        })) << title.toStdString();
+    }
+    CFTComponent *text = fourWords(family);
+    int pressed = 0;
+    for (QAction *item : fontMenu->actions()) {
+        if (item->shortcut().isEmpty())
+            continue;
+        SCOPED_TRACE(item->text().toStdString());
+        const QKeyCombination key = item->shortcut()[0];
+        click(text);
+        ASSERT_NO_FATAL_FAILURE(activate(window(0)));
+        const QByteArray unchanged = bytes();
+        QTest::keyClick(canvas, key.key(), key.keyboardModifiers());
+        paint();
+        const QByteArray onCanvas = bytes();
+        // Of the items with keys, those that change the design (Show Fonts only brings the palette).
+        if (shelltest::savedDifference(onCanvas, unchanged).isEmpty())
+            continue;
+        EXPECT_TRUE(oneStep(unchanged));
+
+        ASSERT_NO_FATAL_FAILURE(activate(palette()));
+        QTest::mouseClick(palette()->sizeField(), Qt::LeftButton);
+        ASSERT_TRUE(palette()->sizeField()->hasFocus());
+        QTest::keyClick(QGuiApplication::focusWindow(), key.key(), key.keyboardModifiers());
+        paint();
+        EXPECT_TRUE(palette()->isVisible());
+        EXPECT_EQ(shelltest::savedDifference(bytes(), onCanvas), QString());
+        EXPECT_TRUE(oneStep(unchanged));
+        ++pressed;
+    }
+    EXPECT_GE(pressed, 4) << "Bigger, Smaller, Bold and Italic";
 }
 
 } // namespace
