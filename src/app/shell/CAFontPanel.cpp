@@ -113,6 +113,8 @@ CAFontPanel::CAFontPanel(QWidget *parent)
     m_notice = new QLabel(this);
     m_notice->setObjectName(QStringLiteral("fontPanelNotice"));
     m_notice->setWordWrap(true);
+    // It quotes what the user typed or pasted: shown as letters, never as markup.
+    m_notice->setTextFormat(Qt::PlainText);
     m_notice->hide();
     if (!m_familyField || !m_styleField || !m_sizeField || !m_familyList || !m_styleList || !m_sizeList || !m_sample) {
         // A toolkit that lays its dialog out otherwise: the dialog as it comes, reporting what it

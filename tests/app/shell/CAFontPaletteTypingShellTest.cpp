@@ -150,6 +150,7 @@ TEST_F(CAFontPaletteTypingTest, WhatIsTypedIntoTheFieldsIsTakenOnceWhenTheTyping
         Qt::Key ending;
     } rows[] = {{true, u"10"_s, Qt::Key_Return}, {true, u"10.5"_s, Qt::Key_Return}, {true, u"7"_s, Qt::Key_Tab},
                 {true, u"999"_s, Qt::Key_Return},  {true, u"abc"_s, Qt::Key_Return},  {true, u"0"_s, Qt::Key_Tab},
+                {true, u"<b>9</b>"_s, Qt::Key_Return},
                 {false, other, Qt::Key_Return},    {false, other, Qt::Key_Tab},       {false, other.left(4), Qt::Key_Return},
                 {false, other.left(4), Qt::Key_Tab}, {false, none, Qt::Key_Return}};
     const Runs before = savedRuns(bytes(), kWords);
@@ -212,26 +213,26 @@ TEST_F(CAFontPaletteTypingTest, WhatIsTypedIntoTheFieldsIsTakenOnceWhenTheTyping
 
 TEST_F(CAFontPaletteTypingTest, BoldAndItalicGoRunByRunAndASecondPressTakesThemOff)
 {
-    // A family standing for another (its rows name no bold face) and a family of its own without
+    // Every family standing for another (its rows name no bold face), and a family of its own without
     // a bold face, as the font database has them.
     const QStringList families = fontpanel::rowsIn(fontpanel::list(fontpanel::List::Families));
     const auto boldListed = [](const QString &name) {
         const QStringList styles = QFontDatabase::styles(name);
         return std::any_of(styles.begin(), styles.end(), [&](const QString &s) { return QFontDatabase::weight(name, s) >= QFont::DemiBold; });
     };
-    QString generic;
+    QStringList generics;
     QString plainOnly;
     for (const QString &name : families) {
         const bool standsFor = QFontInfo(QFont(name)).family() != name && !name.contains(u'[');
-        if (generic.isEmpty() && standsFor && !boldListed(name))
-            generic = name;
+        if (standsFor && !boldListed(name))
+            generics << name;
         if (plainOnly.isEmpty() && !standsFor && !boldListed(name) && !name.contains(u'['))
             plainOnly = name;
     }
-    ASSERT_FALSE(generic.isEmpty());
+    ASSERT_FALSE(generics.isEmpty());
 
     // Pressed by key on the canvas, then chosen in the menu: on, then off, each one step.
-    for (const QString &of : {family, generic}) {
+    for (const QString &of : QStringList {family} + generics) {
         SCOPED_TRACE(of.toStdString());
         CFTComponent *text = fourWords(of);
         click(text);
