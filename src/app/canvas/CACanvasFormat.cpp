@@ -1,6 +1,7 @@
 #include "app/canvas/CACanvasFormat.h"
 
 #include "app/canvas/CACanvasEdits.h"
+#include "app/canvas/CACanvasSelection.h"
 #include "app/canvas/CACanvasTextEditor.h"
 #include "app/canvas/CADocView.h"
 #include "kernel/base/CDDNumberRange.h"
@@ -207,6 +208,41 @@ void CACanvasFormat::changeFont(const FontChange &change)
     // The font panel and the inspector's size show the changed font.
     if (!selection.empty())
         m_canvas.notifySelectionChanged();
+}
+
+std::vector<PWFont> CACanvasFormat::fontsReached() const
+{
+    std::vector<PWFont> fonts;
+    const CFTAView *view = m_canvas.ftView();
+    if (!view)
+        return fonts;
+    if (m_canvas.isEditingText()) {
+        // Each run as changeFont converts it.
+        const QTextDocument *contents = m_canvas.fieldEditor()->document();
+        const auto fontOf = [contents](const QTextCharFormat &format) {
+            return PWFont::fromQFont(textruns::fontOf(format, contents),
+                                     format.property(PWTextAttributes::PostScriptFontName).toString());
+        };
+        const QTextCursor cursor = m_canvas.fieldEditor()->textCursor();
+        if (!cursor.hasSelection()) {
+            fonts.push_back(fontOf(cursor.charFormat()));
+            return fonts;
+        }
+        const int start = cursor.selectionStart();
+        const int end = cursor.selectionEnd();
+        for (QTextBlock block = contents->findBlock(start); block.isValid() && block.position() < end; block = block.next())
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (std::max(start, fragment.position()) < std::min(end, fragment.position() + fragment.length()))
+                    fonts.push_back(fontOf(fragment.charFormat()));
+            }
+        return fonts;
+    }
+    for (const CFTComponent *component : view->getSelComponents()) {
+        const std::vector<PWFont> own = CACanvasSelection::fontsOf(component);
+        fonts.insert(fonts.end(), own.begin(), own.end());
+    }
+    return fonts;
 }
 
 void CACanvasFormat::changeAttributes(const QTextCharFormat &attributes)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class CADocView;
 class CFTAView;
@@ -59,6 +60,9 @@ public:
     // "CHANGE_FONT" when anything was selected. While a text is edited in place the change goes
     // to the editor's selection (or to what is typed next) alone, as typing does: no step.
     void changeFont(const FontChange &change);
+    // The fonts a font change reaches, run by run: while a text is typed in, the letters selected
+    // (else the font the letters typed next take); otherwise the letters of every selected object.
+    std::vector<PWFont> fontsReached() const;
     // The attributes the font panel changed (underline, strike-out, ...): only the properties the
     // format holds change, every other attribute of each object's text stays. Edited in place,
     // as changeFont.

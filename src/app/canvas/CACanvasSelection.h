@@ -31,6 +31,8 @@ public:
     // address texts.
     static bool showsFont(int selectionType);
 
+    // The parts of a font the selected texts may not share.
+    enum FontPart { FamilyDiffers = 1, FaceDiffers = 2, SizeDiffers = 4 };
     struct Font
     {
         PWFont font;
@@ -38,11 +40,17 @@ public:
         bool isMultiple = false;
         std::optional<QTextCharFormat> attributes;
         bool attributesMultiple = false;
+        // The FontParts in which the letters of the selection differ.
+        int differing = 0;
     };
-    // The font panel's view of the selection: the first selected object's font and attributes;
-    // nothing when the selection is empty, is of a type without text, or its first object has
-    // no font.
+    // The font panel's view of the selection: the font and attributes of the first selected
+    // object that has a font, and what the letters of all of them do not share; nothing when the
+    // selection is empty, holds only objects of a type without text, or none of it has a font.
     static std::optional<Font> fontForSelection(const std::vector<CFTComponent *> &selected, int selectionType);
+    // The fonts of an object's letters, run by run: a panel's fields that hold letters (else the
+    // style it gives its fields), a text's runs (an empty text's style); none for an object
+    // without a font.
+    static std::vector<PWFont> fontsOf(const CFTComponent *component);
 
     // The side a dropped contact goes to (true: recipient). Objects of the custom category do
     // not count; a tie goes to the recipient; with nothing counted, the recipient side when the

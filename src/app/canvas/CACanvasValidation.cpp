@@ -53,8 +53,8 @@ const auto kAlignActions = {"alignComponentsLeft",   "alignComponentsRight",
                             "alignComponentsCenterHorizontally", "alignComponentsCenterVertically"};
 const auto kDistributeActions = {"distributeComponentsSpacingHorizontally", "distributeComponentsSpacingVertically",
                                  "distributeComponentsCenterHorizontally", "distributeComponentsCenterVertically"};
-const auto kTextStyleActions = {"raiseBaseline", "lowerBaseline",    "loosenKerning",
-                                "tightenKerning", "increaseFontSize", "decreaseFontSize"};
+const auto kTextStyleActions = {"raiseBaseline",    "lowerBaseline",    "loosenKerning", "tightenKerning",
+                                "increaseFontSize", "decreaseFontSize", "addFontTrait"};
 
 } // namespace
 

@@ -502,7 +502,7 @@ void CADocView::notifySelectionChanged()
         if (font && font->attributes)
             Q_EMIT selectedAttributesChanged(*font->attributes, font->attributesMultiple);
         if (font)
-            Q_EMIT selectedFontChanged(font->font, font->isMultiple);
+            Q_EMIT selectedFontChanged(font->font, font->isMultiple, font->differing);
     }
     Q_EMIT selectionChanged();
 }

@@ -117,7 +117,7 @@ public:
     void viewOperationEnded(const CFTAOperationReport &report) override;
 
     // The selection changed: posts "Change Selection Notification" and brings the font panel in
-    // line with the first selected text (selectedFontChanged).
+    // line with the selected texts (selectedFontChanged).
     void notifySelectionChanged();
     // Posts the notification of the selection's kind; 0 asks the view for the kind. Nothing for
     // an empty selection.
@@ -180,8 +180,9 @@ Q_SIGNALS:
     // replace the selected pictures: the internet strip shows for one found on the internet
     // (fromInternet) and hides for any other.
     void internetPictureChanged(bool fromInternet);
-    // The font of the selected text for the font panel (several: more than one font selected).
-    void selectedFontChanged(const PWFont &font, bool isMultiple);
+    // The font of the selected text for the font panel (several: more than one font selected;
+    // differing: the CACanvasSelection::FontParts the selected letters do not share).
+    void selectedFontChanged(const PWFont &font, bool isMultiple, int differing);
     // The text attributes of the selected text, told before its font (several: they differ).
     void selectedAttributesChanged(const QTextCharFormat &attributes, bool isMultiple);
     // The view's tool may have changed: a gesture or in-place editing that ends leaves it at the

@@ -155,6 +155,14 @@ void registerText()
     registerFormatRuled("decreaseFontSize", [](CADocView &, QAction *) {
         CAFontManager::sharedFontManager().sendActionWithSize(-1.0, false);
     });
+    // Bold (tag 2) and Italic (tag 1) for what a font change reaches, run by run; off again where
+    // all of it has the trait already.
+    registerFormatRuled("addFontTrait", [](CADocView &canvas, QAction *item) {
+        constexpr int kItalicTag = 1;
+        CAFontManager::sharedFontManager().addFontTrait(
+            formatTagOf(item) == kItalicTag ? CAFontManager::Trait::Italic : CAFontManager::Trait::Bold,
+            canvas.format().fontsReached());
+    });
 }
 
 void registerPictures()

@@ -5,10 +5,11 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
-#include <QFontDialog>
+#include <QHash>
 #include <QFontInfo>
 #include <QMetaMethod>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,7 +28,7 @@ double textSize(double size)
 QFont panelFont(const PWFont &font)
 {
     QFont face = font.toQFont();
-    const QStringList styles = QFontDatabase::styles(face.family());
+    const QStringList styles = CAFontPanel::stylesOf(face.family());
     const QString drawn = QFontInfo(face).styleName();
     if (styles.contains(drawn)) {
         face.setStyleName(drawn);
@@ -39,7 +40,7 @@ QFont panelFont(const PWFont &font)
     QString best;
     int bestDistance = 0;
     for (const QString &style : styles) {
-        const QFont candidate = QFontDatabase::font(face.family(), style, qMax(1, qRound(font.pointSize())));
+        const QFont candidate = CAFontPanel::faceOf(face.family(), style, qMax(1, qRound(font.pointSize())));
         const int distance = (candidate.italic() == face.italic() ? 0 : 10000) + std::abs(candidate.weight() - face.weight());
         if (best.isEmpty() || distance < bestDistance || (distance == bestDistance && style.size() < best.size())) {
             best = style;
@@ -49,6 +50,24 @@ QFont panelFont(const PWFont &font)
     if (!best.isEmpty())
         face.setStyleName(best);
     return face;
+}
+
+// Whether the family lists a face of that boldness and slant (a family standing for another, the
+// bold faces it is drawn with).
+bool hasFace(const QString &family, bool bold, bool slanted)
+{
+    // Asked for every run a command converts: each family's faces are looked up once.
+    static QHash<QString, int> known;
+    auto found = known.constFind(family);
+    if (found == known.constEnd()) {
+        int faces = 0;
+        for (const QString &style : CAFontPanel::stylesOf(family)) {
+            const QFont face = CAFontPanel::faceOf(family, style, 12);
+            faces |= 1 << ((face.weight() >= QFont::DemiBold ? 2 : 0) + (face.style() != QFont::StyleNormal ? 1 : 0));
+        }
+        found = known.insert(family, faces);
+    }
+    return *found & (1 << ((bold ? 2 : 0) + (slanted ? 1 : 0)));
 }
 
 CAFontManager *sharedManager = nullptr;
@@ -86,6 +105,8 @@ PWFont CAFontManager::convertFont(const PWFont &font) const
 {
     if (_bConvertSize)
         return convertFontToSize(font, _isAbsoluteSize ? double(_dSize) : font.pointSize() + double(_dSize));
+    if (m_traitChange)
+        return withTrait(font, m_traitChange->trait, m_traitChange->on);
     if (!m_panelChange)
         return font;
     QFont face = font.toQFont();
@@ -144,11 +165,63 @@ void CAFontManager::sendActionWithSize(double size, bool isAbsoluteSize)
     sendAction();
 }
 
-void CAFontManager::setSelectedFont(const PWFont &font, bool isMultiple)
+void CAFontManager::applyTypedSize(double size)
+{
+    sendActionWithSize(size, true);
+    // Shown also where no selection followed the change (the letters typed next take it).
+    m_differing &= ~CAFontPanel::Parts(CAFontPanel::SizePart);
+    if (m_fontPanel && m_panelShown) {
+        QFont shown = *m_panelShown;
+        shown.setPointSizeF(size);
+        m_fontPanel->showFont(shown, m_differing);
+        m_panelShown = m_fontPanel->currentFont();
+    }
+}
+
+bool CAFontManager::hasTrait(const PWFont &font, Trait trait)
+{
+    const PWFont::Style style = PWFont::parsePostScriptName(font.postScriptName());
+    return trait == Trait::Bold ? style.weight >= QFont::DemiBold : style.italic;
+}
+
+PWFont CAFontManager::withTrait(const PWFont &font, Trait trait, bool on)
+{
+    if (hasTrait(font, trait) == on)
+        return font;
+    const PWFont::Style style = PWFont::parsePostScriptName(font.postScriptName());
+    QFont face = font.toQFont();
+    if (trait == Trait::Bold)
+        face.setWeight(on ? QFont::Bold : QFont::Normal);
+    else
+        face.setItalic(on);
+    if (QFontDatabase::hasFamily(style.family)
+        && !hasFace(style.family, face.weight() >= QFont::DemiBold, face.italic()))
+        return font;
+    return PWFont(PWFont::fromQFont(face).postScriptName(), font.pointSize(), font.flags());
+}
+
+bool CAFontManager::addFontTrait(Trait trait, const std::vector<PWFont> &reached)
+{
+    const bool on = !std::all_of(reached.begin(), reached.end(), [trait](const PWFont &font) { return hasTrait(font, trait); });
+    // A family without the face leaves its letters as they are: with none changed, no step.
+    if (std::none_of(reached.begin(), reached.end(), [&](const PWFont &font) { return withTrait(font, trait, on) != font; }))
+        return false;
+    struct Forget
+    {
+        std::optional<TraitChange> *change;
+        ~Forget() { change->reset(); }
+    } forget {&m_traitChange};
+    m_traitChange = TraitChange {trait, on};
+    sendAction();
+    return true;
+}
+
+void CAFontManager::setSelectedFont(const PWFont &font, bool isMultiple, CAFontPanel::Parts differing)
 {
     Q_EMIT selectedFontSizeChanged(font.pointSize());
     m_selectedFont = font;
     m_isMultiple = isMultiple;
+    m_differing = differing;
     // The panel's font carries no effects: its switches start off for the new selection.
     if (m_fontPanel)
         showInPanel(font);
@@ -156,8 +229,7 @@ void CAFontManager::setSelectedFont(const PWFont &font, bool isMultiple)
 
 void CAFontManager::showInPanel(const PWFont &font)
 {
-    const QSignalBlocker quiet(m_fontPanel.data());
-    m_fontPanel->setCurrentFont(panelFont(font));
+    m_fontPanel->showFont(panelFont(font), m_differing);
     m_panelShown = m_fontPanel->currentFont();
 }
 
@@ -167,7 +239,7 @@ void CAFontManager::setSelectedAttributesIsMultiple(const QTextCharFormat &attri
     m_attributesMultiple = isMultiple;
 }
 
-void CAFontManager::modifyFontViaPanel(const QFont &chosen)
+void CAFontManager::applyPanelChoice(const QFont &chosen, CAFontPanel::Parts picked)
 {
     // The panel reports its whole font for a change of any one of its lists or switches: what the
     // user changed is what differs from what it showed.
@@ -187,25 +259,29 @@ void CAFontManager::modifyFontViaPanel(const QFont &chosen)
     }
 
     PanelChange change;
-    const bool familyChosen = !shown || chosen.family() != shown->family();
+    const bool familyChosen = picked.testFlag(CAFontPanel::FamilyPart) || !shown || chosen.family() != shown->family();
     if (familyChosen)
         change.family = chosen.family();
     // With a family chosen the panel falls on a style row by a rule of its own (the previous
     // row's name, else its first row, often an oblique one): that row is no choice of the user,
     // and each font keeps its weight and slant. A style row chosen gives the selected font its
     // weight and slant, and the other fonts what differs from the selected one.
+    // A face row picked where the selection's faces differ gives every font that face.
+    const bool facePicked = picked.testFlag(CAFontPanel::FacePart);
     const bool styleChosen =
         shown && !familyChosen && (chosen.weight() != shown->weight() || chosen.italic() != shown->italic());
     const QFont selected = m_selectedFont ? m_selectedFont->toQFont() : shown.value_or(QFont());
-    if (!shown || (styleChosen && chosen.weight() != selected.weight()))
+    if (!shown || facePicked || (styleChosen && chosen.weight() != selected.weight()))
         change.weight = chosen.weight();
-    if (!shown || (styleChosen && chosen.italic() != selected.italic()))
+    if (!shown || facePicked || (styleChosen && chosen.italic() != selected.italic()))
         change.italic = chosen.italic();
-    // The panel lists whole sizes: a text of 10.5 points shown at 10 keeps its size while the
-    // user chooses no other.
+    // A text of 10.5 points keeps its size while the user chooses no other.
     const double size = chosen.pointSizeF();
-    if (size > 0.0 && (!shown || std::abs(size - shown->pointSizeF()) > 1e-6))
+    if (size > 0.0 && (picked.testFlag(CAFontPanel::SizePart) || !shown || std::abs(size - shown->pointSizeF()) > 1e-6))
         change.size = size;
+    // What the panel reports as it showed it is no choice: no step that changes nothing.
+    if (!change.family && !change.weight && !change.italic && !change.size)
+        return;
 
     {
         // The change holds for this one action only; a later conversion outside a panel action
@@ -234,10 +310,10 @@ void CAFontManager::modifyFontViaPanel(const QFont &chosen)
     }
 }
 
-QFontDialog *CAFontManager::fontPanel()
+CAFontPanel *CAFontManager::fontPanel()
 {
     if (!m_fontPanel) {
-        m_fontPanel = new QFontDialog;
+        m_fontPanel = new CAFontPanel;
         m_fontPanel->setObjectName(QStringLiteral("fontPanel"));
         m_fontPanel->setWindowTitle(tr("Fonts"));
         m_fontPanel->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
@@ -247,7 +323,8 @@ QFontDialog *CAFontManager::fontPanel()
         // Until a text is selected the panel shows the font new texts take, not the first
         // family of the list at its smallest size.
         showInPanel(m_selectedFont ? *m_selectedFont : CAEnvironment::defaultFont());
-        connect(m_fontPanel.data(), &QFontDialog::currentFontChanged, this, &CAFontManager::modifyFontViaPanel);
+        connect(m_fontPanel.data(), &CAFontPanel::fontChosen, this, &CAFontManager::applyPanelChoice);
+        connect(m_fontPanel.data(), &CAFontPanel::sizeTyped, this, &CAFontManager::applyTypedSize);
     }
     return m_fontPanel.data();
 }

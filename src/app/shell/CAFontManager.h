@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/CAFontPanel.h"
 #include "platform/PWFont.h"
 
 #include <QFont>
@@ -8,13 +9,13 @@
 #include <QTextCharFormat>
 
 #include <optional>
-
-class QFontDialog;
+#include <vector>
 
 // The application's one font manager. Text commands ask it to convert the fonts of a selection:
-// normally as the font panel's last choice says, and while the size override is on with the size
-// it forces, absolute or added to each font's own size. It keeps the font panel in line with the
-// selected text and tells the inspector the selected size.
+// normally as the font panel's last choice says, while the size override is on with the size it
+// forces (absolute or added to each font's own size), and for Bold and Italic with that trait on
+// or off. It keeps the font panel in line with the selected texts and tells the inspector the
+// selected size.
 class CAFontManager : public QObject
 {
     Q_OBJECT
@@ -47,10 +48,24 @@ public:
     // A size change of the selection in one call: the override on, the action sent, the override
     // off again, also when a receiver of the action throws.
     void sendActionWithSize(double size, bool isAbsoluteSize);
+    // A size typed into the panel: that size forced for one action, and shown by the panel.
+    void applyTypedSize(double size);
+
+    // --- Bold and Italic ---------------------------------------------------------------------------
+    enum class Trait { Bold, Italic };
+    static bool hasTrait(const PWFont &font, Trait trait);
+    // The font with the trait on or off: the face of its family of that weight and slant, or the
+    // font as it is where the family has no such face. A family not installed takes the trait
+    // in its name.
+    static PWFont withTrait(const PWFont &font, Trait trait, bool on);
+    // The trait for the fonts a change reaches: on, unless every one of them has it, then off;
+    // the action sent only when a font changes. Whether it was sent.
+    bool addFontTrait(Trait trait, const std::vector<PWFont> &reached);
 
     // --- selection and panel ---------------------------------------------------------------------
-    // The font of the first selected text; its size goes to the inspector's size controls.
-    void setSelectedFont(const PWFont &font, bool isMultiple);
+    // The font of the first selected text; its size goes to the inspector's size controls. The
+    // parts differing are those the selected texts do not share: the panel shows none there.
+    void setSelectedFont(const PWFont &font, bool isMultiple, CAFontPanel::Parts differing = {});
     const std::optional<PWFont> &selectedFont() const { return m_selectedFont; }
     bool isMultiple() const { return m_isMultiple; }
     // The text attributes of the first selected text; isMultiple: they differ within the
@@ -67,13 +82,16 @@ public:
     // row's weight and slant, and the other fonts what differs from the selected one. An effect
     // switched on or off in the panel (underline, strike-out) is an attribute change instead,
     // holding that effect alone.
-    void modifyFontViaPanel(const QFont &chosen);
+    void modifyFontViaPanel(const QFont &chosen) { applyPanelChoice(chosen, {}); }
+    // The same, with the parts the user picked where the panel showed them already (a row of a
+    // part the selection does not share, clicked where the panel held it).
+    void applyPanelChoice(const QFont &chosen, CAFontPanel::Parts picked);
 
     void orderFrontFontPanel();
     void closeFontPanel();
     bool isFontPanelVisible() const;
     // Made on first use, with no parent: it floats beside the document windows.
-    QFontDialog *fontPanel();
+    CAFontPanel *fontPanel();
 
 Q_SIGNALS:
     // The font change for the active text; receivers convert their fonts through the sender.
@@ -105,8 +123,15 @@ private:
     std::optional<PWFont> m_selectedFont;
     bool m_isMultiple = false;
     std::optional<PanelChange> m_panelChange;
+    struct TraitChange
+    {
+        Trait trait;
+        bool on;
+    };
+    std::optional<TraitChange> m_traitChange;
+    CAFontPanel::Parts m_differing;
     // The font the panel shows (family row, style row, size and effects), to tell which of them
     // the user changed: the panel reports its whole font whichever it was.
     std::optional<QFont> m_panelShown;
-    QPointer<QFontDialog> m_fontPanel;
+    QPointer<CAFontPanel> m_fontPanel;
 };

@@ -276,8 +276,12 @@ CAMainWindowController::CAMainWindowController(std::shared_ptr<CAOpenDocument> d
             [](const QTextCharFormat &attributes, bool isMultiple) {
                 CAFontManager::sharedFontManager().setSelectedAttributesIsMultiple(attributes, isMultiple);
             });
-    connect(m_docView, &CADocView::selectedFontChanged, this, [](const PWFont &font, bool isMultiple) {
-        CAFontManager::sharedFontManager().setSelectedFont(font, isMultiple);
+    connect(m_docView, &CADocView::selectedFontChanged, this, [](const PWFont &font, bool isMultiple, int differing) {
+        CAFontPanel::Parts parts;
+        parts.setFlag(CAFontPanel::FamilyPart, differing & CACanvasSelection::FamilyDiffers);
+        parts.setFlag(CAFontPanel::FacePart, differing & CACanvasSelection::FaceDiffers);
+        parts.setFlag(CAFontPanel::SizePart, differing & CACanvasSelection::SizeDiffers);
+        CAFontManager::sharedFontManager().setSelectedFont(font, isMultiple, parts);
     });
     // A text made with the text tool is typed in place; once that ends the tool is select again.
     connect(m_docView, &CADocView::toolModeChanged, this, &CAMainWindowController::windowDidUpdate);

@@ -31,3 +31,21 @@ void passDocumentKeys(QWidget *panel, const CAMainMenu &menu)
                 panel->addAction(item);
     }
 }
+
+const QStringList &fontPanelCommands()
+{
+    static const QStringList commands = {QStringLiteral("increaseFontSize"), QStringLiteral("decreaseFontSize"),
+                                         QStringLiteral("addFontTrait")};
+    return commands;
+}
+
+void passFontKeys(QWidget *panel, const CAMainMenu &menu)
+{
+    if (!panel)
+        return;
+    // Every item of those commands, Bold and Italic alike.
+    for (const CAMainMenu::Item &entry : CAMainMenu::table())
+        if (fontPanelCommands().contains(entry.action))
+            if (QAction *item = menu.itemForAction(entry.action, entry.tag))
+                panel->addAction(item);
+}

@@ -19,3 +19,8 @@ const QStringList &documentUndoCommands();
 // Gives the panel's window the main menu's items of the commands above and of Undo and Redo, so
 // that their keys work while the panel has the keyboard. Calling it again changes nothing.
 void passDocumentKeys(QWidget *panel, const CAMainMenu &menu);
+
+// The Format menu's font commands (Bigger, Smaller, Bold, Italic): the Fonts palette is where a
+// user reaches for them, and its keys act on the design in front from there too.
+const QStringList &fontPanelCommands();
+void passFontKeys(QWidget *panel, const CAMainMenu &menu);

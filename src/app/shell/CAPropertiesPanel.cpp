@@ -23,8 +23,10 @@ void installPropertiesPanel(CADocumentController &controller)
             return;
         }
         fonts.orderFrontFontPanel();
-        if (menu)
+        if (menu) {
             passDocumentKeys(fonts.fontPanel(), *menu);
+            passFontKeys(fonts.fontPanel(), *menu);
+        }
     });
     // A value typed into the inspector and not confirmed counts before a document is asked about
     // its changes, also when it closes without its window's close (at quit).

@@ -100,6 +100,7 @@ void installShellCommands(CADocumentController &controller)
                                      CAFontManager &fonts = CAFontManager::sharedFontManager();
                                      fonts.orderFrontFontPanel();
                                      passDocumentKeys(fonts.fontPanel(), *menu);
+                                     passFontKeys(fonts.fontPanel(), *menu);
                                  },
                                  [] { CAFontManager::sharedFontManager().closeFontPanel(); },
                                  [] { return static_cast<QWidget *>(CAFontManager::sharedFontManager().fontPanel()); }});

@@ -6,11 +6,13 @@
 #include "kernel/drawing/CFTBoxField.h"
 #include "kernel/render/CDDText.h"
 #include "kernel/text/CFTAText.h"
+#include "platform/PWAttributedString.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +61,52 @@ TEST(CACanvasSelectionTest, FontPanelShowsTheFirstTextsFontAndSeveralObjectsCoun
     CFTBoxField box(0, 0, 10, 10, nullptr);
     EXPECT_FALSE(CACanvasSelection::fontForSelection({&box}, ctRect).has_value());
     EXPECT_FALSE(CACanvasSelection::fontForSelection({}, ctText).has_value());
+}
+
+// A shape selected first among texts speaks for nothing: the palette shows the first text's font,
+// and each part (family, face, size) that the letters of the texts do not share is told, whatever
+// the object its letters are in.
+TEST(CACanvasSelectionTest, SeveralObjectsShowWhatTheLettersOfTheirTextsShare)
+{
+    const PWFont sans(u"DejaVuSans"_s, 12.0);
+    const struct
+    {
+        const char *name;
+        std::vector<std::pair<QString, PWFont>> second;
+        int differing;
+    } cases[] = {
+        {"alike", {{u"Two"_s, sans}}, 0},
+        {"bold", {{u"Two"_s, PWFont(u"DejaVuSans-Bold"_s, 12.0)}}, CACanvasSelection::FaceDiffers},
+        {"oblique word", {{u"Two "_s, sans}, {u"three"_s, PWFont(u"DejaVuSans-Oblique"_s, 12.0)}}, CACanvasSelection::FaceDiffers},
+        {"serif", {{u"Two"_s, PWFont(u"DejaVuSerif"_s, 12.0)}}, CACanvasSelection::FamilyDiffers},
+        {"larger word", {{u"Two "_s, sans}, {u"three"_s, PWFont(u"DejaVuSans"_s, 14.0)}}, CACanvasSelection::SizeDiffers},
+        {"everything", {{u"Two"_s, PWFont(u"DejaVuSerif-BoldItalic"_s, 9.0)}},
+         CACanvasSelection::FamilyDiffers | CACanvasSelection::FaceDiffers | CACanvasSelection::SizeDiffers},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CFTBoxField box(0, 0, 10, 10, nullptr);
+        CFTAText first(10, 10, 100, 20, nullptr);
+        first.GetText()->setString(u"One"_s, nullptr);
+        first.SetFont(sans);
+        CFTAText second(10, 40, 100, 20, nullptr);
+        PWAttributedString letters;
+        for (const auto &[word, font] : c.second) {
+            QTextCharFormat format;
+            font.applyTo(&format);
+            letters.append(word, format);
+        }
+        second.GetText()->setAttributedString(letters);
+        const auto shown = CACanvasSelection::fontForSelection({&box, &first, &second}, ctText);
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->font, sans);
+        EXPECT_TRUE(shown->isMultiple);
+        EXPECT_EQ(shown->differing, c.differing);
+        // Of several kinds in equal numbers, the texts still show.
+        const auto tie = CACanvasSelection::fontForSelection({&box, &first}, 0);
+        ASSERT_TRUE(tie.has_value());
+        EXPECT_EQ(tie->differing, 0);
+    }
 }
 
 // Address texts of either side; the custom category does not count for a side.

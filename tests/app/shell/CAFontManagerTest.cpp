@@ -321,7 +321,10 @@ TEST(CAFontManagerTest, EveryFamilyChosenInThePanelKeepsEachRunsWeightAndSlant)
                 QStringList rows;
                 for (int k = 0; k < view->model()->rowCount(); ++k)
                     rows << view->model()->index(k, 0).data().toString();
-                if (rows == QFontDatabase::styles(family))
+                // The database's styles come first; a family standing for another lists the
+                // bold faces it is drawn with after them.
+                const QStringList listed = QFontDatabase::styles(family);
+                if (!listed.isEmpty() && rows.mid(0, listed.size()) == listed)
                     shownRow = view->currentIndex().data().toString();
             }
             if (hasFace(family, kinds[selected])) {

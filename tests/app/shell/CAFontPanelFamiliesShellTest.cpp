@@ -344,11 +344,11 @@ TEST_F(CAFontPanelFamiliesTest, AFamilyChosenWhileTypingKeepsEachRunsWeightAndSl
 // words were made red, bold, italic and of a second size, two such texts at once, or an address
 // panel filled from a card and styled as the sample's. Chosen: a family, the bold row of the family
 // shown, a size of the palette's list; or Format > Font > Bigger by its key, which steps each
-// letter's own size. Each letter keeps what the choice leaves (its weight and slant, its size, its
+// letter's own size, or Italic by its key, which slants each letter whose family has the face. Each letter keeps what the choice leaves (its weight and slant, its size, its
 // colour), in the window, in the saved runs, in the faces the PDF embeds and in the design opened
 // again; Edit > Undo gives the design back whole in one step, and Redo the choice.
 enum class Picked { SampleTexts, SamplePanel, MadeText, TwoMadeTexts, Panel };
-enum class Choice { Family, Face, Size, Bigger };
+enum class Choice { Family, Face, Size, Bigger, Italic };
 
 struct FontForObjects
 {
@@ -669,6 +669,13 @@ TEST_P(FontForSelectedObjectsTest, EachLetterKeepsWhatTheChoiceLeavesThroughSave
             } else if (row.choice == Choice::Face) {
                 face.setWeight(QFont::Bold);
                 kind.weight = QFont::Bold;
+            } else if (row.choice == Choice::Italic) {
+                const QStringList styles = QFontDatabase::styles(named);
+                if (styles.isEmpty() || std::any_of(styles.begin(), styles.end(), [&](const QString &s) {
+                        return kindOf(named, s) == Kind {style.weight, true};
+                    }))
+                    kind.slanted = true;
+                face.setItalic(kind.slanted);
             } else {
                 size = row.choice == Choice::Size ? chosenSize : size + 1.0;
             }
@@ -704,8 +711,9 @@ TEST_P(FontForSelectedObjectsTest, EachLetterKeepsWhatTheChoiceLeavesThroughSave
         const bool slanted = fontpanel::panel()->currentFont().italic();
         chosenFamily = fontpanel::familyOfFourFaces({fontpanel::panel()->currentFont().family()});
         ASSERT_FALSE(chosenFamily.isEmpty());
-        if (row.choice == Choice::Bigger) {
-            QTest::keyClick(canvas, Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier);
+        if (row.choice == Choice::Bigger || row.choice == Choice::Italic) {
+            QTest::keyClick(canvas, row.choice == Choice::Italic ? Qt::Key_I : Qt::Key_Equal,
+                            Qt::ControlModifier | (row.choice == Choice::Italic ? Qt::NoModifier : Qt::ShiftModifier));
             paint();
         } else {
             const bool chose = row.choice == Choice::Family ? chooseFamily(chosenFamily)
@@ -754,6 +762,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FontForObjects {"SampleTextsFace", Picked::SampleTexts, Choice::Face},
                       FontForObjects {"SampleTextsSize", Picked::SampleTexts, Choice::Size},
                       FontForObjects {"SampleTextsBigger", Picked::SampleTexts, Choice::Bigger},
+                      FontForObjects {"SampleTextsItalic", Picked::SampleTexts, Choice::Italic},
+                      FontForObjects {"SamplePanelItalic", Picked::SamplePanel, Choice::Italic},
                       FontForObjects {"SamplePanelFamily", Picked::SamplePanel, Choice::Family},
                       FontForObjects {"SamplePanelSize", Picked::SamplePanel, Choice::Size},
                       FontForObjects {"MadeTextFamily", Picked::MadeText, Choice::Family},
@@ -763,10 +773,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FontForObjects {"TwoMadeTextsFamily", Picked::TwoMadeTexts, Choice::Family},
                       FontForObjects {"TwoMadeTextsFace", Picked::TwoMadeTexts, Choice::Face},
                       FontForObjects {"TwoMadeTextsSize", Picked::TwoMadeTexts, Choice::Size},
+                      FontForObjects {"TwoMadeTextsItalic", Picked::TwoMadeTexts, Choice::Italic},
                       FontForObjects {"PanelFamily", Picked::Panel, Choice::Family},
                       FontForObjects {"PanelFace", Picked::Panel, Choice::Face},
                       FontForObjects {"PanelSize", Picked::Panel, Choice::Size},
-                      FontForObjects {"PanelBigger", Picked::Panel, Choice::Bigger}),
+                      FontForObjects {"PanelBigger", Picked::Panel, Choice::Bigger},
+                      FontForObjects {"PanelItalic", Picked::Panel, Choice::Italic}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
