@@ -38,6 +38,7 @@ const QString kPersonFrom = QStringLiteral("Person From");
 const QString kOldPersonTo = QStringLiteral("ABPerson To");
 const QString kOldPersonFrom = QStringLiteral("ABPerson From");
 const QString kPersonListName = QStringLiteral("Person List Name");
+const QString kPersonList = QStringLiteral("Person List");
 const QString kFrontSide = QStringLiteral("Front Side");
 const QString kComponents = QStringLiteral("Components");
 const QString kDocumentTypeKey = QStringLiteral("Document Type");
@@ -201,6 +202,18 @@ PWPlist CADocument::propertyListForComponents(const std::vector<CFTComponent *> 
             root.insert(kPersonFrom, PWPlist(FTStoredPerson::convertToStoringData(*m_personFrom)));
         if (m_printListName)
             root.insert(kPersonListName, PWPlist::fromString(*m_printListName));
+        // A print's copies print the persons they are given: the design's own list is the save's.
+        if (m_personList && !CDDArchiveKept::isForgotten()) {
+            if (!m_storedPersonList) {
+                PWPlist::Array stored;
+                stored.reserve(qsizetype(m_personList->size()));
+                for (const std::shared_ptr<PWPerson> &person : *m_personList)
+                    if (person)
+                        stored.append(PWPlist(FTStoredPerson::convertToStoringData(*person)));
+                m_storedPersonList = std::make_shared<const PWPlist>(PWPlist(stored));
+            }
+            root.insert(kPersonList, *m_storedPersonList);
+        }
         if (m_keptFile)
             root = m_keptFile->merged(root);
         // The old form of a person is read before the stored one: kept, it would hide the person
@@ -272,6 +285,7 @@ bool CADocument::loadPropertyList(const PWPlist &parsed, QString *error)
     PWPlist listName;
     archive.GetData(kPersonListName, &listName);
     m_printListName = listName.isString() ? std::optional<QString>(listName.toString()) : std::nullopt;
+    readPersonList(archive);
 
     // What the design writes right after reading is the measure of what the user changes later.
     const PWPlist written = CDDArchiveKept::isForgotten() ? PWPlist() : propertyListForComponents(nullptr);
@@ -298,6 +312,38 @@ bool CADocument::loadPropertyList(const PWPlist &parsed, QString *error)
             qCWarning(lcDocument).noquote() << QStringLiteral("  %1").arg(problem);
     }
     return true;
+}
+
+void CADocument::readPersonList(const CDDArchive &archive)
+{
+    setPersonList(std::nullopt);
+    // A print's copy prints the persons it is given.
+    if (CDDArchiveKept::isForgotten())
+        return;
+    PWPlist list;
+    archive.GetData(kPersonList, &list);
+    if (list.isNull())
+        return;
+    // What does not read stays in the file as it is until the list changes.
+    if (!list.isArray()) {
+        archive.noteKept(kPersonList, QStringLiteral("\"%1\" is no list of persons; it is kept for the next save")
+                                          .arg(kPersonList));
+        return;
+    }
+    std::vector<std::shared_ptr<PWPerson>> persons;
+    const PWPlist::Array &entries = list.toArray();
+    persons.reserve(std::size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (std::shared_ptr<PWPerson> person =
+                entries.at(i).isDictionary() ? storedPerson(entries.at(i).toDictionary()) : nullptr)
+            persons.push_back(std::move(person));
+        else
+            archive.noteKept(kPersonList, QStringLiteral("\"%1\" holds an entry %2 that is no readable person; it is "
+                                                         "kept for the next save")
+                                              .arg(kPersonList)
+                                              .arg(i + 1));
+    }
+    m_personList = std::move(persons);
 }
 
 bool CADocument::writeToFile(const QString &path, QString *error, QByteArray *bytes) const
