@@ -46,6 +46,8 @@ public:
     static const QString kAddressDocumentType;
     // The file name extension of a design file.
     static const QString kFileExtension;
+    // The key under which a design's file keeps the design's own persons.
+    static const QString kPersonListKey;
     // The export types of Save To, as MIME types: the whole design at 600 dots per inch.
     static const QString kPDFType;
     static const QString kTIFFType;

@@ -38,7 +38,6 @@ const QString kPersonFrom = QStringLiteral("Person From");
 const QString kOldPersonTo = QStringLiteral("ABPerson To");
 const QString kOldPersonFrom = QStringLiteral("ABPerson From");
 const QString kPersonListName = QStringLiteral("Person List Name");
-const QString kPersonList = QStringLiteral("Person List");
 const QString kFrontSide = QStringLiteral("Front Side");
 const QString kComponents = QStringLiteral("Components");
 const QString kDocumentTypeKey = QStringLiteral("Document Type");
@@ -202,8 +201,7 @@ PWPlist CADocument::propertyListForComponents(const std::vector<CFTComponent *> 
             root.insert(kPersonFrom, PWPlist(FTStoredPerson::convertToStoringData(*m_personFrom)));
         if (m_printListName)
             root.insert(kPersonListName, PWPlist::fromString(*m_printListName));
-        // A print's copies print the persons they are given: the design's own list is the save's.
-        if (m_personList && !CDDArchiveKept::isForgotten()) {
+        if (m_personList) {
             if (!m_storedPersonList) {
                 PWPlist::Array stored;
                 stored.reserve(qsizetype(m_personList->size()));
@@ -212,7 +210,7 @@ PWPlist CADocument::propertyListForComponents(const std::vector<CFTComponent *> 
                         stored.append(PWPlist(FTStoredPerson::convertToStoringData(*person)));
                 m_storedPersonList = std::make_shared<const PWPlist>(PWPlist(stored));
             }
-            root.insert(kPersonList, *m_storedPersonList);
+            root.insert(kPersonListKey, *m_storedPersonList);
         }
         if (m_keptFile)
             root = m_keptFile->merged(root);
@@ -317,17 +315,14 @@ bool CADocument::loadPropertyList(const PWPlist &parsed, QString *error)
 void CADocument::readPersonList(const CDDArchive &archive)
 {
     setPersonList(std::nullopt);
-    // A print's copy prints the persons it is given.
-    if (CDDArchiveKept::isForgotten())
-        return;
     PWPlist list;
-    archive.GetData(kPersonList, &list);
+    archive.GetData(kPersonListKey, &list);
     if (list.isNull())
         return;
     // What does not read stays in the file as it is until the list changes.
     if (!list.isArray()) {
-        archive.noteKept(kPersonList, QStringLiteral("\"%1\" is no list of persons; it is kept for the next save")
-                                          .arg(kPersonList));
+        archive.noteKept(kPersonListKey,
+                         QStringLiteral("\"%1\" is no list of persons; it is kept for the next save").arg(kPersonListKey));
         return;
     }
     std::vector<std::shared_ptr<PWPerson>> persons;
@@ -338,10 +333,10 @@ void CADocument::readPersonList(const CDDArchive &archive)
                 entries.at(i).isDictionary() ? storedPerson(entries.at(i).toDictionary()) : nullptr)
             persons.push_back(std::move(person));
         else
-            archive.noteKept(kPersonList, QStringLiteral("\"%1\" holds an entry %2 that is no readable person; it is "
-                                                         "kept for the next save")
-                                              .arg(kPersonList)
-                                              .arg(i + 1));
+            archive.noteKept(kPersonListKey, QStringLiteral("\"%1\" holds an entry %2 that is no readable person; "
+                                                            "it is kept for the next save")
+                                                 .arg(kPersonListKey)
+                                                 .arg(i + 1));
     }
     m_personList = std::move(persons);
 }

@@ -156,7 +156,7 @@ TEST_F(BatchJobCountryNamesTest, EachCountryByItsOwnNamesPrintsAsByItsCode)
     std::map<int, std::vector<std::pair<QRectF, QChar>>> parts;
     const printtest::PrintedPdf pdf(path(u"out.pdf"_s));
     ASSERT_GT(pdf.pageCount(), 0) << qPrintable(run.err.left(2000));
-    static const QRegularExpression part(u"^([FLSCTZ])(\\d+)$"_s);
+    static const QRegularExpression part(u"^([FLSCTZ])(\\d+)[,.]?$"_s);
     for (int page = 0; page < pdf.pageCount(); ++page) {
         for (const auto &[word, box] : pdf.words(page)) {
             const QRegularExpressionMatch match = part.match(word);
