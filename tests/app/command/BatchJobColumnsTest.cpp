@@ -205,18 +205,18 @@ TEST_F(BatchJobColumnsTest, AHeaderIsFoundWhateverFormItsMarksTake)
         ASSERT_TRUE(pwtest::writeFile(path(u"people.csv"_s), (form(family, fileApart) + u',' + form(given, fileApart)
                                                                + u",Street,City\nDương,Vũ,1 Phố Huế,Hà Nội\n"_s)
                                                                   .toUtf8()));
-        for (const bool typedApart : {false, true}) {
-            SCOPED_TRACE(qPrintable(u"file apart: %1, typed apart: %2"_s.arg(fileApart).arg(typedApart)));
-            const ProgramRun run = print(u"people.csv"_s, {form(family.toUpper(), typedApart) + u"=lastname"_s,
-                                                           form(given, typedApart) + u"=firstname"_s});
-            ASSERT_EQ(run.status, 0) << qPrintable(run.err);
-            QStringList words;
-            for (const QString &word : wordsOf(path(u"out.pdf"_s)))
-                words.append(word.normalized(QString::NormalizationForm_C));
-            EXPECT_TRUE(words.contains(u"Dương"_s) && words.contains(u"Vũ"_s)) << qPrintable(words.join(u' '));
-            // Dương is the family name: printed after the given name.
-            EXPECT_LT(words.indexOf(u"Vũ"_s), words.indexOf(u"Dương"_s)) << qPrintable(words.join(u' '));
-        }
+        // Typed in the other form than the file's (the same form matched before), in capitals too.
+        const bool typedApart = !fileApart;
+        SCOPED_TRACE(qPrintable(u"file apart: %1"_s.arg(fileApart)));
+        const ProgramRun run = print(u"people.csv"_s, {form(family.toUpper(), typedApart) + u"=lastname"_s,
+                                                       form(given, typedApart) + u"=firstname"_s});
+        ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+        QStringList words;
+        for (const QString &word : wordsOf(path(u"out.pdf"_s)))
+            words.append(word.normalized(QString::NormalizationForm_C));
+        EXPECT_TRUE(words.contains(u"Dương"_s) && words.contains(u"Vũ"_s)) << qPrintable(words.join(u' '));
+        // Dương is the family name: printed after the given name.
+        EXPECT_LT(words.indexOf(u"Vũ"_s), words.indexOf(u"Dương"_s)) << qPrintable(words.join(u' '));
     }
     // A header the file does not have, where the list holds no name the reader knows by its own
     // words: the job prints nothing and names the header.

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -185,11 +184,9 @@ TEST_F(BatchJobCountryNamesTest, EachCountryByItsOwnNamesPrintsAsByItsCode)
     EXPECT_NE(lines(nowhereWithCode), fallback);
     int differing = 0;
     int otherThanTheDefault = 0;
-    QSet<QString> regions;
     for (const Printed &person : people) {
         const QString expected = lines(person.byCode);
         ASSERT_FALSE(expected.isEmpty()) << qPrintable(person.region);
-        regions.insert(person.region);
         otherThanTheDefault += expected != fallback;
         if (lines(person.byName) != expected && ++differing <= 20)
             ADD_FAILURE() << qPrintable(person.region + u" as \""_s + person.name + u"\": "_s + lines(person.byName)
@@ -198,7 +195,6 @@ TEST_F(BatchJobCountryNamesTest, EachCountryByItsOwnNamesPrintsAsByItsCode)
     EXPECT_EQ(differing, 0);
     // Most countries lay addresses out otherwise than the default country: the judging judges.
     EXPECT_GT(otherThanTheDefault, int(people.size()) * 3 / 4);
-    std::cout << people.size() << " names of " << regions.size() << " countries printed" << std::endl;
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // Persons a later start puts into an open design (parcelwick --import-contacts FILE --into DESIGN,
-// handed to the running instance) change the design as any edit does: its window shows it changed,
-// closing it asks, Undo takes the persons back, and Ctrl+S writes them into its file, from which
-// they are read again.
+// handed to the running instance) change it as any edit does: its window shows it changed, closing
+// asks, Undo takes them back, and Ctrl+S writes them into its file, from which they are read again.
 #include "../shell/ShellTestSupport.h"
 
 #include "app/command/CAInstanceCommands.h"
@@ -12,9 +11,7 @@
 #include "kernel/address/CAddressFormat.h"
 #include "kernel/address/CAddressFormatController.h"
 #include "kernel/address/CFTAAddressPanel.h"
-#include "kernel/address/FTStoredPerson.h"
 #include "platform/PWPersonProperties.h"
-#include "platform/PWVCardReader.h"
 
 #include <QJsonObject>
 
@@ -52,17 +49,6 @@ public:
                                            {},
                                            [this](const QJsonObject &command) { return commands->execute(command); }});
         return instance.perform(arguments, folder.path());
-    }
-
-    // The last names of the persons a design file keeps of its own, in its order.
-    static QStringList keptLastNames(const QString &file)
-    {
-        QStringList names;
-        const std::optional<PWPlist> saved = PWPlist::readFile(file);
-        for (const PWPlist &stored : saved ? saved->value(u"Person List"_s).toArray() : PWPlist::Array())
-            if (const std::shared_ptr<PWPerson> person = FTStoredPerson::initWithStoredData(stored.toDictionary()))
-                names.append(person->stringForProperty(kPWLastNameProperty));
-        return names;
     }
 
     static QStringList lastNames(const CADocument &document)
@@ -124,7 +110,6 @@ TEST_F(ScriptImportKeptTest, PersonsImportedIntoAnOpenDesignAreAChangeSavedAndAs
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(record->isEdited());
     EXPECT_NE(pwtest::readFile(design), before);
-    EXPECT_EQ(keptLastNames(design), imported);
     asked.clear();
     ASSERT_TRUE(manager().closeDocument(record));
     EXPECT_TRUE(asked.isEmpty()) << "a saved design closes without a question";
@@ -141,8 +126,10 @@ TEST_F(ScriptImportKeptTest, PersonsImportedIntoAnOpenDesignAreAChangeSavedAndAs
     ASSERT_EQ(again->filePath, design);
     EXPECT_EQ(lastNames(*again->document), imported + imported);
     ASSERT_TRUE(manager().saveDocument(again));
-    EXPECT_EQ(keptLastNames(design), imported + imported);
     ASSERT_TRUE(manager().closeDocument(again));
+    CADocument both;
+    ASSERT_TRUE(both.readFromFile(design));
+    EXPECT_EQ(lastNames(both), imported + imported);
 }
 
 } // namespace

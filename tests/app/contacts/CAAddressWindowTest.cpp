@@ -509,8 +509,6 @@ TEST_P(CancelledChooser, LeavesTheListAndTheSourceAsTheyWereAndReportsNoFailure)
     EXPECT_EQ(pwtest::LogCapture::lines().filter(u"failed"_s), QStringList());
 }
 
-// Cancel in the text import dialog of every file chosen ends the import as quietly as a cancelled
-// chooser; a file that cannot be read beside a cancelled one is still a failure with its reason.
 // The form ICU gives two texts exactly when a reader takes them for one: decomposed, each code
 // point folded to its small form, composed again.
 QString readersForm(const QString &text)
@@ -632,6 +630,8 @@ TEST_F(CAAddressWindowTest, NamesComposedOrDecomposedAreFoundAndSortedAlike)
     }
 }
 
+// Cancel in the text import dialog of every file chosen ends the import as quietly as a cancelled
+// chooser; a file that cannot be read beside a cancelled one is still a failure with its reason.
 TEST_F(CAAddressWindowTest, CancelInEveryTextImportDialogIsNoFailure)
 {
     CATextFileSource::registerWith(container);

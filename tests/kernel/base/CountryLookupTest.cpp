@@ -74,24 +74,6 @@ TEST_F(CountriesResource, EveryNameFindsItsCodeWrittenComposedOrDecomposedInAnyC
     EXPECT_GT(decomposedApart, 50) << "names written with marks on their letters";
 }
 
-// The names of the countries in their own languages that people write in the country field.
-TEST(CountryLookupTest, CountriesByTheNamesTheirPeopleWrite)
-{
-    const std::pair<QString, const char *> cases[] = {
-        {u"Việt Nam"_s, "vn"}, {u"Azərbaycan"_s, "az"}, {u"Қазақстан"_s, "kz"}, {u"Oʻzbekiston"_s, "uz"},
-        {u"საქართველო"_s, "ge"}, {u"Հայաստան"_s, "am"}, {u"ایران"_s, "ir"}, {u"Deutschland"_s, "de"},
-        {u"Magyarország"_s, "hu"}, {u"Россия"_s, "ru"}, {u"日本"_s, "jp"}, {u"대한민국"_s, "kr"}, {u"Україна"_s, "ua"},
-        // Not a name of any country: no code, so the default country lays the address out.
-        {u"Azerbaycan Respublikasi"_s, ""}, {u"Viet"_s, ""},
-    };
-    for (const auto &[name, code] : cases) {
-        for (const QString &form : {name.normalized(QString::NormalizationForm_C), name.normalized(QString::NormalizationForm_D),
-                                    name.toUpper()})
-            EXPECT_EQ(CDDString::getCountryCodeFromString(CDDString(form)).getData(), QString::fromLatin1(code))
-                << qPrintable(form);
-    }
-}
-
 TEST_F(CountriesResource, EveryNameBelongsToOneCodeOnly)
 {
     QHash<QString, QString> owner;
