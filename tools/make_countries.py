@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Writes resources/bundle/Countries.xml: lower-case country code -> names of the country.
+"""Writes resources/countries/Countries.xml: lower-case country code -> names of the country.
 
 Codes are ISO 3166-1 alpha-2 in lower case, except the United Kingdom, which the address formats
 know as "uk". Names are the English short name first, then common alternative names, former
 names and native spellings. A one-word name also matches a word of an address line, so no name
-may appear under two codes. Run from the project root: python3 tools/make_countries.py
+may appear under two codes. The build adds each country's names in its official languages and
+scripts from the locale data (tools/countries/MakeCountries.cpp) and bundles the whole table as
+the resource "Countries". Run from the project root: python3 tools/make_countries.py
 """
 import plistlib
 import sys
@@ -279,7 +281,7 @@ def check(countries):
 
 def main():
     check(COUNTRIES)
-    out = Path(__file__).resolve().parent.parent / "resources" / "bundle" / "Countries.xml"
+    out = Path(__file__).resolve().parent.parent / "resources" / "countries" / "Countries.xml"
     data = plistlib.dumps(dict(sorted(COUNTRIES.items())), fmt=plistlib.FMT_XML, sort_keys=True)
     out.write_bytes(data)
     print(f"{out}: {len(COUNTRIES)} countries")

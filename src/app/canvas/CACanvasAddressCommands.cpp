@@ -7,7 +7,6 @@
 #include "kernel/address/CAddressFormatWrapper.h"
 #include "kernel/address/CFTAAddressPanel.h"
 #include "kernel/address/FTPersonFields.h"
-#include "kernel/address/FTTextCategories.h"
 #include "kernel/base/CAEnvironment.h"
 #include "kernel/base/FTClassID.h"
 #include "kernel/component/CFTComponent.h"
@@ -131,7 +130,7 @@ void CACanvasAddressCommands::changeFormatForAddressPanel(CFTComponent *panel, c
     const CFTADocument *design = document() ? document()->ftDocument() : nullptr;
     if (!design)
         return;
-    QString code = FTTextCategories::getCountryCodeFromString(stringForPersonCategory(person, type, tcCountry, true));
+    QString code = countryCodeOfPerson(person, type, true);
     if (code.isEmpty())
         code = CAEnvironment::defaultCountry();
     if (!changeCountryPreference())

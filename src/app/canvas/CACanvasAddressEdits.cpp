@@ -9,7 +9,6 @@
 #include "kernel/address/CFTAAddressText.h"
 #include "kernel/address/CFTABarcode.h"
 #include "kernel/address/FTPersonFields.h"
-#include "kernel/address/FTTextCategories.h"
 #include "kernel/base/CAEnvironment.h"
 #include "kernel/base/FTClassID.h"
 #include "kernel/component/CFTComponent.h"
@@ -118,8 +117,7 @@ void CACanvasAddressEdits::applyFormat(CFTComponent *component, const CAddressFo
 
 QString CACanvasAddressEdits::countryCodeOfPerson(const PWPerson *person, addressType type)
 {
-    const QString code =
-        FTTextCategories::getCountryCodeFromString(stringForPersonCategory(person, type, tcCountry, true));
+    const QString code = ::countryCodeOfPerson(person, type, true);
     return code.isEmpty() ? CAEnvironment::defaultCountry() : code;
 }
 

@@ -198,6 +198,14 @@ std::optional<Result> read(const QString &path, const CATextFileSource::ColumnCh
                       : QStringLiteral("no column of the contacts file %1 holds a name (first, last or company name); "
                                        "the columns %2 are not read: place them with --column \"HEADER=KEY\"")
                             .arg(path, quoted.join(QStringLiteral(", ")));
+        // A header the user named that the file does not have is most likely why.
+        QStringList missing;
+        for (const QString &header : std::as_const(read.headersNotFound))
+            missing.append(QStringLiteral("\"%1\"").arg(header));
+        if (!missing.isEmpty())
+            *reason += (missing.size() == 1 ? QStringLiteral("; --column names a header no column has: %1")
+                                            : QStringLiteral("; --column names headers no column has: %1"))
+                           .arg(missing.join(QStringLiteral(", ")));
         return std::nullopt;
     }
     if (!persons || persons->isEmpty()) {

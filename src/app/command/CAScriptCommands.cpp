@@ -375,8 +375,8 @@ bool CAScriptCommands::importContacts(CADocument &document, const QString &path,
     }
     list.insert(list.end(), read->persons.cbegin(), read->persons.cend());
     notes.insert(notes.end(), read->notes.cbegin(), read->notes.cend());
-    document.setPersonList(std::move(list));
-    document.setPersonListNotes(std::move(notes));
+    // A change of the user's design like any other: saved with it, asked about at its close, undone.
+    document.changePersonList(std::move(list), std::move(notes));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "app/contacts/CAStoredListMerge.h"
 
 #include "kernel/base/CAEnvironment.h"
+#include "kernel/base/CDDTextMatch.h"
 #include "platform/PWBundle.h"
 #include "platform/PWPerson.h"
 #include "platform/PWPersonProperties.h"
@@ -137,10 +138,15 @@ QString CAContactTableModel::personTitle(const PWPerson &person)
 
 bool CAContactTableModel::matchesFilter(const PWPerson &person, const QString &filter)
 {
-    if (filter.isEmpty())
-        return true;
+    return filter.isEmpty() || matchesFilterKey(person, CDDTextMatch::key(filter));
+}
+
+bool CAContactTableModel::matchesFilterKey(const PWPerson &person, const QString &filterKey)
+{
+    // A name stored with its marks apart from its letters is found by the same name typed with
+    // them composed, and the other way round.
     for (const QString &property : {kPWLastNameProperty, kPWFirstNameProperty, kPWOrganizationProperty}) {
-        if (textOf(person, property).contains(filter, Qt::CaseInsensitive))
+        if (CDDTextMatch::containsKey(textOf(person, property), filterKey))
             return true;
     }
     return false;
@@ -150,8 +156,9 @@ CAPersonList CAContactTableModel::rowsOf(const CAPersonList &content) const
 {
     CAPersonList rows;
     rows.reserve(content.size());
+    const QString filterKey = CDDTextMatch::key(m_filter);
     for (const std::shared_ptr<PWPerson> &person : content) {
-        if (person && matchesFilter(*person, m_filter))
+        if (person && (filterKey.isEmpty() || matchesFilterKey(*person, filterKey)))
             rows.append(person);
     }
     if (m_sortingKey != kSourceOrder && CAPersonListDictionary::isSortingValue(m_sortingKey))

@@ -78,6 +78,8 @@ public:
     // "First Last" (or "Last First" by the user's order), the one name present, the
     // organization, else the localized "No Name".
     static QString personTitle(const PWPerson &person);
+    // Whether the filter occurs in the person's last name, first name or organization, as a
+    // reader takes letters (CDDTextMatch: composed or decomposed, any case).
     static bool matchesFilter(const PWPerson &person, const QString &filter);
     // The person-list data of persons, and the persons read back from it (unreadable items skipped).
     static QByteArray personListData(const CAPersonList &persons);
@@ -105,6 +107,7 @@ private:
     // one at most.
     QHash<const PWPerson *, std::shared_ptr<PWPerson>> counterpartsIn(const CAPersonList &persons, Matching matching) const;
     CAPersonList rowsOf(const CAPersonList &content) const;
+    static bool matchesFilterKey(const PWPerson &person, const QString &filterKey);
     PWUserDefaults &defaults() const;
 
     QString m_name;

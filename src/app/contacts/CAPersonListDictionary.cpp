@@ -4,6 +4,7 @@
 #include "app/contacts/CAStoredListMerge.h"
 #include "kernel/address/FTPersonFields.h"
 #include "kernel/address/FTStoredPerson.h"
+#include "kernel/base/CDDTextMatch.h"
 #include "platform/PWPerson.h"
 #include "platform/PWPersonProperties.h"
 #include "platform/PWUserDefaults.h"
@@ -342,14 +343,15 @@ CAPersonList CAPersonListDictionary::personsNotHeld(const CAPersonList &held, co
 
 int CAPersonListDictionary::sortUsingTextCategory(const PWPerson &a, const PWPerson &b, int textCategory)
 {
-    return sortText(a, textCategory).compare(sortText(b, textCategory), Qt::CaseInsensitive);
+    return CDDTextMatch::compare(sortText(a, textCategory), sortText(b, textCategory));
 }
 
 void CAPersonListDictionary::sortPersons(CAPersonList &persons, int textCategory)
 {
     if (!isSortingValue(textCategory) || persons.size() < 2)
         return;
-    // Each person's text once, not once per comparison.
+    // Each person's text once, not once per comparison; a name stored with its marks apart from
+    // its letters sorts where the same name typed with them composed does.
     struct Keyed
     {
         QString key;
@@ -358,10 +360,8 @@ void CAPersonListDictionary::sortPersons(CAPersonList &persons, int textCategory
     std::vector<Keyed> keyed;
     keyed.reserve(size_t(persons.size()));
     for (const std::shared_ptr<PWPerson> &person : std::as_const(persons))
-        keyed.push_back({person ? sortText(*person, textCategory) : QString(), person});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        return a.key.compare(b.key, Qt::CaseInsensitive) < 0;
-    });
+        keyed.push_back({person ? CDDTextMatch::key(sortText(*person, textCategory)) : QString(), person});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.key < b.key; });
     for (qsizetype i = 0; i < persons.size(); ++i)
         persons[i] = std::move(keyed[size_t(i)].person);
 }

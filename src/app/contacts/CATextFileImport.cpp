@@ -232,9 +232,13 @@ std::shared_ptr<PWPerson> personFromPlan(const QStringList &fields, const std::v
             }
             continue;
         }
-        // A code alone makes no address; the country a column names stays.
-        if (hasAnyPart(addresses[i]) && addresses[i].value(kPWAddressCountryKey).toString().trimmed().isEmpty())
+        // A code alone makes no address; the country a column names stays, and the code beside it
+        // chooses the address's layout where the name is one the countries table does not know.
+        if (!hasAnyPart(addresses[i]))
+            continue;
+        if (addresses[i].value(kPWAddressCountryKey).toString().trimmed().isEmpty())
             addresses[i].insert(kPWAddressCountryKey, PWPlist::fromString(country));
+        addresses[i].insert(kPWAddressCountryCodeKey, PWPlist::fromString(codes[i].value.toLower()));
     }
     PWMultiValue addressValue;
     const QString *labels[3] = {&kPWAddressHomeLabel, &kPWAddressWorkLabel, &kOther};

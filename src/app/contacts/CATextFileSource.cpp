@@ -6,6 +6,7 @@
 #include "app/contacts/CATextFileImport.h"
 #include "app/contacts/CATextReadingNotes.h"
 #include "kernel/base/CAEnvironment.h"
+#include "kernel/base/CDDTextMatch.h"
 #include "kernel/merge/CAContactsFileNotes.h"
 #include "platform/PWBundle.h"
 #include "platform/PWFileReader.h"
@@ -110,12 +111,16 @@ std::optional<CAPersonList> CATextFileSource::readTextFile(const QString &path, 
             QList<qsizetype> skipped;
             for (const auto &[name, key] : *columns) {
                 qsizetype column = -1;
+                // A header typed as a keyboard types it finds the header a file wrote with its
+                // marks apart from its letters, and the other way round.
                 for (qsizetype i = 0; i < header.size() && column < 0; ++i) {
-                    if (header.at(i).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                    if (CDDTextMatch::equal(header.at(i).trimmed(), name))
                         column = i;
                 }
                 if (column < 0) {
                     read.append(QStringLiteral("No column is headed \"%1\".").arg(name));
+                    if (columnsRead)
+                        columnsRead->headersNotFound.append(name);
                     continue;
                 }
                 // As in the dialog a column holds one field: the choice takes the place of what

@@ -54,6 +54,8 @@ public:
     {
         QStringList unread;
         QStringList placed;
+        // The headers of the caller's column choices that no column of the header row has.
+        QStringList headersNotFound;
         QStringList notes;
         QList<quint32> otherReadings;
         quint32 encoding = 0; // the encoding read in

@@ -178,6 +178,8 @@ void CFTABarcode::SetString(bool toFrom, textCategory category, addressType, con
         // follows the country.
         if (m_barcodeType == btNone) {
             QString code = CDDString::getCountryCodeFromString(text).getData();
+            if (code.isEmpty() && text.getData() == m_countryCodeOfText.first)
+                code = m_countryCodeOfText.second;
             if (code.isEmpty())
                 code = CAEnvironment::defaultCountry();
             m_barcodeType = typeForCountryCode(code);

@@ -5,6 +5,7 @@
 #include "kernel/render/CDDText.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class PWFont;
@@ -64,6 +65,12 @@ public:
     const CDDString &street() const { return mStreet; }
     const CDDText &placeholder() const { return mBarcodeLabel; }
     void SetText(const CDDText *text);
+    // The code of the country a person's address gives beside its country's text: the field
+    // takes it for that very text when the countries table does not know the text's name.
+    void setCountryCodeOfText(const QString &countryText, const QString &code)
+    {
+        m_countryCodeOfText = {countryText, code};
+    }
     void setLabelFont(const PWFont &font);
 
     // The four-state bars: freed, or encoded when none are cached (four-state fields only).
@@ -121,6 +128,7 @@ private:
     CDDString mCountry;
     CDDString mStreet;
     barcodeType m_barcodeType = btPOSTNET;
+    std::pair<QString, QString> m_countryCodeOfText;
     std::vector<char> mCodeBars;
     short mBarCount = 0;
 };

@@ -4,6 +4,7 @@
 #include "kernel/address/FTTextCategories.h"
 
 #include "kernel/base/CAEnvironment.h"
+#include "kernel/base/CDDCountryNames.h"
 #include "kernel/base/FTCalendarFormat.h"
 #include "platform/PWPerson.h"
 #include "platform/PWPersonProperties.h"
@@ -176,24 +177,35 @@ PWPlist valueForPersonProperty(const PWMultiValue &multiValue, addressType type,
     return multiValue.valueAtIndex(index);
 }
 
+namespace {
+
+// The entry personValue reads a category's value from.
+PWPlist personEntry(const PWMultiValue &multiValue, addressType type, bool fallback, addressType *used,
+                    const QString &workLabel, const QString &homeLabel, const QString &exactLabel)
+{
+    PWPlist entry = exactLabel.isEmpty() ? valueForPersonProperty(multiValue, type, used, workLabel, homeLabel)
+                                         : valueForPersonProperty(multiValue, type, used, exactLabel, exactLabel);
+    if (entry.isNull() && fallback) {
+        for (const addressType next : {adWork, adHome, adOther, adMain}) {
+            if (next == type)
+                continue;
+            entry = valueForPersonProperty(multiValue, next, used, workLabel, homeLabel);
+            if (!entry.isNull())
+                break;
+        }
+    }
+    return entry;
+}
+
+} // namespace
+
 PWPlist personValue(const std::optional<PWMultiValue> &multiValue, addressType type, textCategory category,
                     bool fallback, addressType *used, const QString &workLabel, const QString &homeLabel,
                     const QString &exactLabel)
 {
     if (!multiValue)
         return PWPlist();
-    PWPlist entry = exactLabel.isEmpty()
-                        ? valueForPersonProperty(*multiValue, type, used, workLabel, homeLabel)
-                        : valueForPersonProperty(*multiValue, type, used, exactLabel, exactLabel);
-    if (entry.isNull() && fallback) {
-        for (const addressType next : {adWork, adHome, adOther, adMain}) {
-            if (next == type)
-                continue;
-            entry = valueForPersonProperty(*multiValue, next, used, workLabel, homeLabel);
-            if (!entry.isNull())
-                break;
-        }
-    }
+    const PWPlist entry = personEntry(*multiValue, type, fallback, used, workLabel, homeLabel, exactLabel);
     if (entry.isNull())
         return PWPlist();
     const PersonField *field = personFieldFor(category);
@@ -251,6 +263,26 @@ QString stringForPersonCategory(const PWPerson *person, addressType type, textCa
         return dateText(person->valueForProperty(property));
     }
     return QString();
+}
+
+QString countryCodeOfPerson(const PWPerson *person, addressType type, bool fallback)
+{
+    const QString name = stringForPersonCategory(person, type, tcCountry, fallback);
+    if (QString code = name.isEmpty() ? QString() : FTTextCategories::getCountryCodeFromString(name); !code.isEmpty())
+        return code;
+    const std::optional<PWMultiValue> addresses = person ? person->multiValueForProperty(kPWAddressProperty)
+                                                         : std::nullopt;
+    if (!addresses)
+        return QString();
+    // A name the table does not know ("Azerbaijan Republic", a misspelling) leaves the choice to
+    // the code an address book or a list's column gave the same address, when it is a country's.
+    const PWPlist entry = personEntry(*addresses, type, fallback, nullptr, kPWAddressWorkLabel, kPWAddressHomeLabel,
+                                      QString());
+    const QString code = textOf(entry.value(kPWAddressCountryCodeKey)).trimmed().toLower();
+    if (CDDCountryNameFromCode(code).isEmpty())
+        return QString();
+    // The address formats know the United Kingdom by its old code.
+    return code == QLatin1String("gb") ? QStringLiteral("uk") : code;
 }
 
 QString stringInfoForPersonCategory(const PWPerson *person, textCategory category, textCategory *used)

@@ -48,6 +48,10 @@ PWMultiValue personPropertyByAppendingValue(const std::optional<PWMultiValue> &m
 // type of the entry read. Null for a null person, a category without a value or above 127.
 QString stringForPersonCategory(const PWPerson *person, addressType type, textCategory category, bool fallback,
                                 addressType *used = nullptr);
+// The code of the person's country on an address type (fallback as for its texts): the country
+// its name names, else the country whose code the same address's country code field holds; empty
+// when neither is known, where the caller takes the default country.
+QString countryCodeOfPerson(const PWPerson *person, addressType type, bool fallback);
 // The sorting text: the category's work text, else the first of its fallback categories (17:
 // 2, 18; 18: 2, 17; 2: 17, 18; others 18, 17, 2) that has one; used receives that category.
 QString stringInfoForPersonCategory(const PWPerson *person, textCategory category, textCategory *used = nullptr);

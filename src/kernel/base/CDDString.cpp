@@ -1,6 +1,7 @@
 #include "kernel/base/CDDString.h"
 
 #include "kernel/base/CDDCountryNames.h"
+#include "kernel/base/CDDTextMatch.h"
 
 #include "platform/PWBundle.h"
 #include "platform/PWLog.h"
@@ -213,8 +214,8 @@ CDDString CDDString::createDefTextLabel()
 
 namespace {
 
-// The country table, read once: every lower-cased name with the first code, in sorted order,
-// that lists it.
+// The country table, read once: every name by its matching form (CDDTextMatch: composed or
+// decomposed, any case) with the first code, in sorted order, that lists it.
 struct CountryNames
 {
     QHash<QString, QString> codeByName;
@@ -251,9 +252,9 @@ const CountryNames *countryNames()
                 continue;
             if (!names.nameByCode.contains(code))
                 names.nameByCode.insert(code, name.toString());
-            const QString lowered = name.toString().toLower();
-            if (!names.codeByName.contains(lowered))
-                names.codeByName.insert(lowered, code);
+            const QString key = CDDTextMatch::key(name.toString());
+            if (!names.codeByName.contains(key))
+                names.codeByName.insert(key, code);
         }
     }
     table = std::move(names);
@@ -290,13 +291,13 @@ CDDString CDDString::getCountryCodeFromString(const CDDString &text)
     // The whole text is tried before single words: otherwise a one-word name ("Sudan",
     // "Ireland") would take a text naming another country in full ("South Sudan", "Northern
     // Ireland") whenever its code sorts first.
-    const QString whole = text.getData().trimmed().toLower();
+    const QString whole = CDDTextMatch::key(text.getData().trimmed());
     if (const auto found = table->codeByName.constFind(whole); found != table->codeByName.cend())
         return CDDString(*found);
     // Of the codes some word names, the first in sorted order.
     QString best;
     for (const QString &word : text.getData().split(QLatin1Char(' '))) {
-        const auto found = table->codeByName.constFind(word.trimmed().toLower());
+        const auto found = table->codeByName.constFind(CDDTextMatch::key(word.trimmed()));
         if (found != table->codeByName.cend() && (best.isEmpty() || *found < best))
             best = *found;
     }

@@ -22,6 +22,7 @@
 #include <atomic>
 
 const QString CADocument::kAddressDocumentType = QStringLiteral("AddressDocumentType");
+const QString CADocument::kPersonListKey = QStringLiteral("Person List");
 const QString CADocument::kFileExtension = QStringLiteral("pwdc");
 const QString CADocument::kPDFType = QStringLiteral("application/pdf");
 const QString CADocument::kTIFFType = QStringLiteral("image/tiff");

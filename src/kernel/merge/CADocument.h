@@ -20,6 +20,7 @@
 
 class PWPlist;
 class CATemplateFormat;
+class CDDArchive;
 class CDDArchiveKept;
 class CDDReadReport;
 class CDDString;
@@ -45,6 +46,8 @@ public:
     static const QString kAddressDocumentType;
     // The file name extension of a design file.
     static const QString kFileExtension;
+    // The key under which a design's file keeps the design's own persons.
+    static const QString kPersonListKey;
     // The export types of Save To, as MIME types: the whole design at 600 dots per inch.
     static const QString kPDFType;
     static const QString kTIFFType;
@@ -259,11 +262,12 @@ public:
     // Whether a component of the front side's main list is an address field of that side.
     bool hasAddressControls(bool toFrom) const;
 
-    // A new list comes without notes.
+    // A new list comes without notes. The design's file keeps the list.
     void setPersonList(std::optional<std::vector<std::shared_ptr<PWPerson>>> list)
     {
         m_personList = std::move(list);
         m_personListNotes.clear();
+        m_storedPersonList.reset();
     }
     const std::optional<std::vector<std::shared_ptr<PWPerson>>> &personList() const { return m_personList; }
     // What the reading of the design's own persons gave a job's report (a contacts file's columns
@@ -276,6 +280,10 @@ public:
         QString line;
     };
     void setPersonListNotes(std::vector<PersonsNote> notes) { m_personListNotes = std::move(notes); }
+    // Persons put in place of the design's own from outside (an import the command line, a script
+    // or the instance door asks for) as a step of the user's: the design is changed by it, and
+    // Undo gives back the persons and notes it had.
+    void changePersonList(std::optional<std::vector<std::shared_ptr<PWPerson>>> list, std::vector<PersonsNote> notes);
     const std::vector<PersonsNote> &personListNotes() const { return m_personListNotes; }
     void setPrintListName(std::optional<QString> name) { m_printListName = std::move(name); }
     const std::optional<QString> &getPrintListName() const { return m_printListName; }
@@ -327,6 +335,8 @@ private:
     // readFromFile with the folder the design's relative file names are read from.
     bool readFromFileIn(const QString &path, const QString &folder, QString *error, QByteArray *bytes);
     void adopt(std::unique_ptr<CFTADocument> document);
+    // The design's own persons as its file keeps them.
+    void readPersonList(const CDDArchive &archive);
 
     inline static PreparedDocumentSource s_preparedDocumentSource;
     inline static DefaultSenderSource s_defaultSenderSource;
@@ -338,6 +348,8 @@ private:
     std::shared_ptr<PWPerson> m_personFrom;
     std::optional<std::vector<std::shared_ptr<PWPerson>>> m_personList;
     std::vector<PersonsNote> m_personListNotes;
+    // The stored form of the person list, made once for all the saves and weighings of a list.
+    mutable std::shared_ptr<const PWPlist> m_storedPersonList;
     bool m_capitalizedAddressPanel = false;
     bool m_printMode = false;
     std::optional<QString> m_printListName;

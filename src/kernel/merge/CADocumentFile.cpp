@@ -201,6 +201,17 @@ PWPlist CADocument::propertyListForComponents(const std::vector<CFTComponent *> 
             root.insert(kPersonFrom, PWPlist(FTStoredPerson::convertToStoringData(*m_personFrom)));
         if (m_printListName)
             root.insert(kPersonListName, PWPlist::fromString(*m_printListName));
+        if (m_personList) {
+            if (!m_storedPersonList) {
+                PWPlist::Array stored;
+                stored.reserve(qsizetype(m_personList->size()));
+                for (const std::shared_ptr<PWPerson> &person : *m_personList)
+                    if (person)
+                        stored.append(PWPlist(FTStoredPerson::convertToStoringData(*person)));
+                m_storedPersonList = std::make_shared<const PWPlist>(PWPlist(stored));
+            }
+            root.insert(kPersonListKey, *m_storedPersonList);
+        }
         if (m_keptFile)
             root = m_keptFile->merged(root);
         // The old form of a person is read before the stored one: kept, it would hide the person
@@ -272,6 +283,7 @@ bool CADocument::loadPropertyList(const PWPlist &parsed, QString *error)
     PWPlist listName;
     archive.GetData(kPersonListName, &listName);
     m_printListName = listName.isString() ? std::optional<QString>(listName.toString()) : std::nullopt;
+    readPersonList(archive);
 
     // What the design writes right after reading is the measure of what the user changes later.
     const PWPlist written = CDDArchiveKept::isForgotten() ? PWPlist() : propertyListForComponents(nullptr);
@@ -298,6 +310,35 @@ bool CADocument::loadPropertyList(const PWPlist &parsed, QString *error)
             qCWarning(lcDocument).noquote() << QStringLiteral("  %1").arg(problem);
     }
     return true;
+}
+
+void CADocument::readPersonList(const CDDArchive &archive)
+{
+    setPersonList(std::nullopt);
+    PWPlist list;
+    archive.GetData(kPersonListKey, &list);
+    if (list.isNull())
+        return;
+    // What does not read stays in the file as it is until the list changes.
+    if (!list.isArray()) {
+        archive.noteKept(kPersonListKey,
+                         QStringLiteral("\"%1\" is no list of persons; it is kept for the next save").arg(kPersonListKey));
+        return;
+    }
+    std::vector<std::shared_ptr<PWPerson>> persons;
+    const PWPlist::Array &entries = list.toArray();
+    persons.reserve(std::size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (std::shared_ptr<PWPerson> person =
+                entries.at(i).isDictionary() ? storedPerson(entries.at(i).toDictionary()) : nullptr)
+            persons.push_back(std::move(person));
+        else
+            archive.noteKept(kPersonListKey, QStringLiteral("\"%1\" holds an entry %2 that is no readable person; "
+                                                            "it is kept for the next save")
+                                                 .arg(kPersonListKey)
+                                                 .arg(i + 1));
+    }
+    m_personList = std::move(persons);
 }
 
 bool CADocument::writeToFile(const QString &path, QString *error, QByteArray *bytes) const

@@ -6,9 +6,9 @@
 #include "kernel/address/CAddressFormatController.h"
 #include "kernel/address/CFTAAddressPanel.h"
 #include "kernel/address/CFTAAddressText.h"
+#include "kernel/address/CFTABarcode.h"
 #include "kernel/address/FTPersonFields.h"
 #include "kernel/address/FTStoredPerson.h"
-#include "kernel/address/FTTextCategories.h"
 #include "kernel/base/CAEnvironment.h"
 #include "kernel/base/CDDString.h"
 #include "kernel/component/CFTACoreDoc.h"
@@ -16,6 +16,7 @@
 #include "kernel/component/CFTDocumentController.h"
 #include "platform/PWAddressBook.h"
 #include "platform/PWPerson.h"
+#include "platform/PWUndoManager.h"
 #include "platform/PWUserDefaults.h"
 #include "kernel/render/CDDText.h"
 
@@ -66,6 +67,21 @@ void CADocument::restoreCurrentPerson(std::shared_ptr<PWPerson> person, bool toF
         updateObjectsTextWithPerson(person ? *person : *PWPerson::create(), toFrom);
 }
 
+void CADocument::changePersonList(std::optional<std::vector<std::shared_ptr<PWPerson>>> list,
+                                  std::vector<PersonsNote> notes)
+{
+    if (m_undoManager) {
+        m_undoManager->beginUndoGrouping();
+        m_undoManager->registerUndo(this, [this, old = m_personList, oldNotes = m_personListNotes] {
+            changePersonList(old, oldNotes);
+        });
+        m_undoManager->setActionName(QStringLiteral("IMPORT_CONTACTS"));
+        m_undoManager->endUndoGrouping();
+    }
+    setPersonList(std::move(list));
+    m_personListNotes = std::move(notes);
+}
+
 void CADocument::updateObjectsFormatWithPerson(const PWPerson &person, bool toFrom)
 {
     CFTACoreDoc *document = m_controller ? m_controller->GetCurrentDocument() : nullptr;
@@ -77,9 +93,7 @@ void CADocument::updateObjectsFormatWithPerson(const PWPerson &person, bool toFr
             return;
         const CFTComponent *countryField = component->GetObjectForTextCategory(tcCountry);
         const addressType type = countryField ? countryField->GetAddressType() : adWork;
-        const QString country =
-            stringForPersonCategory(&person, type, tcCountry, component->IsPreferredAddress());
-        QString code = country.isEmpty() ? QString() : FTTextCategories::getCountryCodeFromString(country);
+        QString code = countryCodeOfPerson(&person, type, component->IsPreferredAddress());
         if (code.isEmpty())
             code = CAEnvironment::defaultCountry();
         const std::unique_ptr<CAddressFormat> countryFormat = catalogue.formatWithTemplate(QString(), code, false, 0);
@@ -128,6 +142,12 @@ void CADocument::updateObjectsText(const std::vector<CFTComponent *> &list, cons
             if (category == tcSimpleText)
                 continue;
             if (category == tcBarcode) {
+                // A country whose name the table does not know is known by the code beside it.
+                auto *barcode = dynamic_cast<CFTABarcode *>(
+                    component->getClassID() == ciBarcode ? component : component->GetObjectForTextCategory(tcBarcode));
+                if (barcode)
+                    barcode->setCountryCodeOfText(stringForPersonCategory(&person, type, tcCountry, preferred),
+                                                  countryCodeOfPerson(&person, type, preferred));
                 // The barcode encodes what the post reads; capitals would change nothing it
                 // shows but must never alter the ZIP it is computed from.
                 for (const textCategory field : {tcZIP, tcCountry, tcStreet}) {

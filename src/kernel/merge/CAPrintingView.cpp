@@ -354,6 +354,13 @@ CADocumentMap CAPrintingView::getDocumentMap(const DocumentList &documentList,
             qCWarning(lcPrinting) << "the design could not be copied for printing";
             continue;
         }
+        // A copy prints the persons the job gives it: the design's own, however many, are no
+        // part of it (each copy would read them all again).
+        if (!written.value(CADocument::kPersonListKey).isNull()) {
+            PWPlist::Dictionary withoutPersons = written.toDictionary();
+            withoutPersons.remove(CADocument::kPersonListKey);
+            written = PWPlist(std::move(withoutPersons));
+        }
         auto data = std::make_shared<const PWPlist>(std::move(written));
         std::shared_ptr<CADocument> copy = makeCopy(*data, design->designFolder());
         if (!copy)

@@ -2,7 +2,6 @@
 
 #include "kernel/address/CFTAAddressPanel.h"
 #include "kernel/address/FTPersonFields.h"
-#include "kernel/address/FTTextCategories.h"
 #include "kernel/merge/CADocument.h"
 #include "kernel/merge/CAPrintedItemChecks.h"
 #include "kernel/document/CFTADocument.h"
@@ -11,29 +10,17 @@
 #include "platform/PWPersonProperties.h"
 #include "platform/PWUserDefaults.h"
 
-#include <QHash>
-
 #include <algorithm>
 
 namespace {
 
-// The person's country as a code, when its address of that type names one.
+// The person's country as a code, when its address of that type names one or gives its code.
 QString countryOf(const PWPerson *person, addressType type, const QString &fallback)
 {
     if (!person || type == adNone)
         return fallback;
-    // A print list names few countries many times over, and looking a name up reads the country
-    // table: remember the answers for the length of the thread (the workers of a print job
-    // filter persons too).
-    thread_local QHash<QString, QString> known;
-    const QString name = stringForPersonCategory(person, type, tcCountry, true);
-    auto found = known.constFind(name);
-    if (found == known.constEnd()) {
-        if (known.size() > 4096)
-            known.clear();
-        found = known.insert(name, FTTextCategories::getCountryCodeFromString(name));
-    }
-    return found->isNull() ? fallback : *found;
+    const QString code = countryCodeOfPerson(person, type, true);
+    return code.isEmpty() ? fallback : code;
 }
 
 // A card marked as a company that names its organisation.

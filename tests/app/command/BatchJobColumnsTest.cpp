@@ -191,6 +191,43 @@ TEST_F(BatchJobColumnsTest, ACardWithALineOfAnotherEncodingPrintsEveryLetter)
     EXPECT_TRUE(run.err.contains(u"Line 6 of the file is not UTF-8 text like the rest"_s)) << qPrintable(run.err);
 }
 
+// A header typed with its letters' marks joined to them (as keyboards type) finds the header a file
+// wrote with them apart (as some systems store text), and the other way round, in any case; a header
+// no column has is named, also where it leaves the list without a name to print.
+TEST_F(BatchJobColumnsTest, AHeaderIsFoundWhateverFormItsMarksTake)
+{
+    const QString family = u"Họ"_s;
+    const QString given = u"Tên"_s;
+    const auto form = [](const QString &text, bool apart) {
+        return text.normalized(apart ? QString::NormalizationForm_D : QString::NormalizationForm_C);
+    };
+    for (const bool fileApart : {false, true}) {
+        ASSERT_TRUE(pwtest::writeFile(path(u"people.csv"_s), (form(family, fileApart) + u',' + form(given, fileApart)
+                                                               + u",Street,City\nDương,Vũ,1 Phố Huế,Hà Nội\n"_s)
+                                                                  .toUtf8()));
+        // Typed in the other form than the file's (the same form matched before), in capitals too.
+        const bool typedApart = !fileApart;
+        SCOPED_TRACE(qPrintable(u"file apart: %1"_s.arg(fileApart)));
+        const ProgramRun run = print(u"people.csv"_s, {form(family.toUpper(), typedApart) + u"=lastname"_s,
+                                                       form(given, typedApart) + u"=firstname"_s});
+        ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+        QStringList words;
+        for (const QString &word : wordsOf(path(u"out.pdf"_s)))
+            words.append(word.normalized(QString::NormalizationForm_C));
+        EXPECT_TRUE(words.contains(u"Dương"_s) && words.contains(u"Vũ"_s)) << qPrintable(words.join(u' '));
+        // Dương is the family name: printed after the given name.
+        EXPECT_LT(words.indexOf(u"Vũ"_s), words.indexOf(u"Dương"_s)) << qPrintable(words.join(u' '));
+    }
+    // A header the file does not have, where the list holds no name the reader knows by its own
+    // words: the job prints nothing and names the header.
+    const QString missing = u"Họ và tên"_s;
+    const ProgramRun refused = print(u"people.csv"_s, {missing + u"=lastname"_s});
+    EXPECT_EQ(refused.status, 1) << qPrintable(refused.err);
+    EXPECT_FALSE(QFile::exists(path(u"out.pdf"_s)));
+    EXPECT_TRUE(refused.err.normalized(QString::NormalizationForm_C).contains(u"\""_s + missing + u"\""_s))
+        << qPrintable(refused.err);
+}
+
 // A country's code stands in for the country its address lacks: each person prints as the same
 // person with the country's name given does, under the rules of that country and the design's.
 TEST_F(BatchJobColumnsTest, ACountryCodePrintsAsTheCountryItStandsFor)

@@ -1,4 +1,5 @@
 #include "ContactsWindowTestSupport.h"
+#include "LivingLanguagesSupport.h"
 #include "TestSupport.h"
 
 #include "app/contacts/CAAddressWindow.h"
@@ -36,6 +37,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <functional>
@@ -503,6 +507,127 @@ TEST_P(CancelledChooser, LeavesTheListAndTheSourceAsTheyWereAndReportsNoFailure)
     EXPECT_FALSE(worker.lastImportFailed());
     EXPECT_TRUE(window.findChild<QLabel *>(u"importMessage"_s)->isHidden()) << "no message for the user";
     EXPECT_EQ(pwtest::LogCapture::lines().filter(u"failed"_s), QStringList());
+}
+
+// The form ICU gives two texts exactly when a reader takes them for one: decomposed, each code
+// point folded to its small form, composed again.
+QString readersForm(const QString &text)
+{
+    const auto normalized = [](const UNormalizer2 *form, const std::u16string &in) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::u16string out(in.size() * 4 + 16, u'\0');
+        const int32_t length = unorm2_normalize(form, in.data(), int32_t(in.size()), out.data(), int32_t(out.size()), &status);
+        out.resize(U_SUCCESS(status) ? std::size_t(length) : 0);
+        return out;
+    };
+    UErrorCode status = U_ZERO_ERROR;
+    const std::u16string decomposed = normalized(unorm2_getNFDInstance(&status), text.toStdU16String());
+    std::u16string folded;
+    for (int32_t i = 0; i < int32_t(decomposed.size());) {
+        UChar32 c;
+        U16_NEXT(decomposed.data(), i, int32_t(decomposed.size()), c);
+        c = u_foldCase(c, U_FOLD_CASE_DEFAULT);
+        folded += QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1).toStdU16String();
+    }
+    return QString::fromStdU16String(normalized(unorm2_getNFCInstance(&status), folded));
+}
+
+// Types the text key by key, each key's text one character (a mark typed apart is a key of its own).
+void typeKeyByKey(QWidget *widget, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+        i += length - 1;
+    }
+}
+
+// Names written with their marks joined to their letters (as keyboards type them) and apart from
+// them (as some phones and systems store them) are one name to a contact table: typed either way,
+// or in capitals, into the search field each finds both persons, as ICU's normalization and case
+// folding say; typed without its marks it finds what ICU says it does; sorted by last name the two
+// stand together. The names are words of every living language's locale data.
+TEST_F(CAAddressWindowTest, NamesComposedOrDecomposedAreFoundAndSortedAlike)
+{
+    QStringList names;
+    for (const livinglanguages::Language &language : livinglanguages::languages()) {
+        for (const QString &person : language.persons) {
+            const QString last = person.section(u',', 1, 1).normalized(QString::NormalizationForm_C);
+            if (last != last.normalized(QString::NormalizationForm_D) && !names.contains(last)) {
+                names.append(last);
+                break;
+            }
+        }
+    }
+    ASSERT_GE(names.size(), 20);
+    names = names.first(std::min<qsizetype>(names.size(), 40));
+    // Each name twice: its letters composed for "Joined", decomposed for "Apart".
+    QByteArray cards;
+    for (const QString &name : std::as_const(names)) {
+        for (const auto &[first, form] : {std::pair {"Joined", QString::NormalizationForm_C}, std::pair {"Apart", QString::NormalizationForm_D}})
+            cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + name.normalized(form).toUtf8() + ";" + first + ";;;\r\nFN:" + first + " "
+                     + name.normalized(form).toUtf8() + "\r\nEND:VCARD\r\n";
+    }
+    ASSERT_TRUE(pwtest::writeFile(folder.filePath(u"names.vcf"_s), cards));
+    CAAddressWindow window(models());
+    window.show();
+    chooserAnswers(QStringList {folder.filePath(u"names.vcf"_s)});
+    importByChoosingSource(window, CAVCFSource::name());
+    const CAPersonList all = window.currentModel()->content();
+    ASSERT_EQ(all.size(), names.size() * 2);
+    // Each row by its first and last name as stored.
+    const auto rowsOf = [](const CAPersonList &persons) {
+        QStringList rows;
+        for (const std::shared_ptr<PWPerson> &person : persons)
+            rows.append(person->stringForProperty(kPWFirstNameProperty) + u' ' + person->stringForProperty(kPWLastNameProperty));
+        return rows;
+    };
+    auto *search = window.findChild<QLineEdit *>(u"searchField"_s);
+    int foundWithout = 0;
+    for (const QString &name : std::as_const(names)) {
+        QString bare = name.normalized(QString::NormalizationForm_D);
+        bare.removeIf([](QChar c) { return c.isMark(); });
+        const QString capitals = name.toUpper().toLower() == name.toLower() ? name.toUpper() : name;
+        for (const QString &typed : {name, name.normalized(QString::NormalizationForm_D), capitals,
+                                     capitals.normalized(QString::NormalizationForm_D), bare}) {
+            SCOPED_TRACE(qPrintable(name + u" typed as "_s + typed));
+            search->clear();
+            typeKeyByKey(search, typed);
+            ASSERT_EQ(search->text(), typed);
+            QStringList expected;
+            for (const std::shared_ptr<PWPerson> &person : all) {
+                for (const QString &property : {kPWLastNameProperty, kPWFirstNameProperty, kPWOrganizationProperty}) {
+                    if (readersForm(person->stringForProperty(property)).contains(readersForm(typed))) {
+                        expected.append(rowsOf({person}));
+                        break;
+                    }
+                }
+            }
+            const QStringList own = {u"Joined "_s + name, u"Apart "_s + name.normalized(QString::NormalizationForm_D)};
+            if (typed != bare || bare.normalized(QString::NormalizationForm_C) == name) {
+                EXPECT_TRUE(expected.contains(own[0]) && expected.contains(own[1]));
+            } else {
+                foundWithout += expected.contains(own[0]);
+            }
+            EXPECT_EQ(rowsOf(window.currentModel()->content()), expected);
+        }
+    }
+    EXPECT_LT(foundWithout, names.size() / 2) << "a name typed without its marks finds another word";
+
+    // Sorted by last name, the two forms of each name stand side by side.
+    search->clear();
+    ASSERT_TRUE(contactstest::clickMenuItem(window.findChild<QToolButton *>(u"sortPopUpButton"_s), u"Last Name"_s));
+    const CAPersonList sorted = window.currentModel()->content();
+    ASSERT_EQ(sorted.size(), all.size());
+    for (qsizetype i = 0; i + 1 < sorted.size(); i += 2) {
+        EXPECT_EQ(readersForm(sorted.at(i)->stringForProperty(kPWLastNameProperty)),
+                  readersForm(sorted.at(i + 1)->stringForProperty(kPWLastNameProperty)))
+            << qPrintable(rowsOf(sorted).join(u" | "_s));
+        if (i + 2 < sorted.size()) {
+            EXPECT_LE(readersForm(sorted.at(i)->stringForProperty(kPWLastNameProperty)),
+                      readersForm(sorted.at(i + 2)->stringForProperty(kPWLastNameProperty)));
+        }
+    }
 }
 
 // Cancel in the text import dialog of every file chosen ends the import as quietly as a cancelled

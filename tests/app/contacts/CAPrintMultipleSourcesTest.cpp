@@ -1,4 +1,5 @@
 #include "ContactsWindowTestSupport.h"
+#include "LivingLanguagesSupport.h"
 #include "TestSupport.h"
 
 #include "app/contacts/CAContactImportDialogs.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -261,6 +263,62 @@ TEST_F(CAPrintMultipleSourcesTest, TheWindowFollowsAnImportFinishedInTheAddressW
     QCoreApplication::processEvents(); // the queued cache notification
     EXPECT_EQ(lastNames(dialog.currentSourceModel()->content()), (QStringList{u"Young"_s, u"Ames"_s}));
     EXPECT_TRUE(dialog.findChild<QPushButton *>(u"_updateButton"_s)->isEnabled()) << "updates allowed again";
+}
+
+// The print-multiple window's search field takes a name typed with its marks joined to its letters
+// and the same name stored with them apart (and the other way round) as one, in any case: each
+// typed form keeps exactly the two persons of that name. The names are the first of every living
+// language's locale data whose letters decompose.
+TEST_F(CAPrintMultipleSourcesTest, TheSearchFindsANameWhateverFormItsMarksTake)
+{
+    QStringList names;
+    for (const livinglanguages::Language &language : livinglanguages::languages()) {
+        for (const QString &entry : language.persons) {
+            const QString last = entry.section(u',', 1, 1).normalized(QString::NormalizationForm_C);
+            if (last != last.normalized(QString::NormalizationForm_D)) {
+                if (!names.contains(last))
+                    names.append(last);
+                break;
+            }
+        }
+    }
+    ASSERT_GE(names.size(), 10);
+    names = names.first(10);
+    CAPersonList stored;
+    for (const QString &name : std::as_const(names)) {
+        stored.append(person(u"Joined"_s, name));
+        stored.append(person(u"Apart"_s, name.normalized(QString::NormalizationForm_D)));
+    }
+    ASSERT_TRUE(container.cachePersonList(stored, nullptr, CAVCFSource::kCacheName));
+    CAPrintMultipleDialog dialog(models());
+    dialog.prepare(CAPrintListEditor::PrintLists, -1);
+    dialog.show();
+    choose(dialog, CAVCFSource::name());
+    ASSERT_EQ(dialog.currentSourceModel()->content().size(), stored.size());
+    auto *search = dialog.findChild<QLineEdit *>(u"_seachButton"_s);
+    ASSERT_NE(search, nullptr);
+    for (const QString &name : std::as_const(names)) {
+        const QString capitals = name.toUpper().toLower() == name.toLower() ? name.toUpper() : name;
+        for (const QString &typed : {name, name.normalized(QString::NormalizationForm_D), capitals.normalized(QString::NormalizationForm_D)}) {
+            SCOPED_TRACE(qPrintable(name + u" typed as "_s + typed));
+            search->selectAll();
+            QTest::keyClick(search, Qt::Key_Delete);
+            // Key by key, each key's text one character (a mark typed apart is a key of its own).
+            for (qsizetype i = 0; i < typed.size(); ++i) {
+                const qsizetype length = typed.at(i).isHighSurrogate() && i + 1 < typed.size() ? 2 : 1;
+                QTest::sendKeyEvent(QTest::Click, search, Qt::Key_unknown, typed.mid(i, length), Qt::NoModifier);
+                i += length - 1;
+            }
+            ASSERT_EQ(search->text(), typed);
+            QStringList shown;
+            for (const std::shared_ptr<PWPerson> &found : dialog.currentSourceModel()->content())
+                shown.append(found->stringForProperty(kPWFirstNameProperty) + u' '
+                             + found->stringForProperty(kPWLastNameProperty).normalized(QString::NormalizationForm_C));
+            // Another name may hold this one (a short name inside a longer); the two of its own are there.
+            EXPECT_TRUE(shown.contains(u"Joined "_s + name) && shown.contains(u"Apart "_s + name)) << qPrintable(shown.join(u", "_s));
+            EXPECT_LT(shown.size(), stored.size()) << "the search keeps out other names";
+        }
+    }
 }
 
 // A source whose import brings groups has its chooser in the print-multiple window too, from the

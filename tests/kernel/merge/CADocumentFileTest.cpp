@@ -7,6 +7,7 @@
 
 #include "kernel/base/FTClassID.h"
 #include "kernel/component/CFTComponent.h"
+#include "kernel/merge/CAPrintingView.h"
 #include "kernel/drawing/CFTBoxField.h"
 #include "kernel/text/CFTAText.h"
 
@@ -25,8 +26,8 @@ namespace {
 class CADocumentFileTest : public doctest::Test
 {
 protected:
-    // A shape, a text, a recipient panel with its barcode and a sender panel, persons on both sides
-    // and a print list: what a file keeps besides its components' own archives.
+    // A shape, a text, a recipient panel with its barcode and a sender panel, persons on both sides,
+    // persons of its own and a print list: what a file keeps besides its components' own archives.
     static std::unique_ptr<CADocument> fullDesign()
     {
         auto document = std::make_unique<CADocument>();
@@ -40,6 +41,7 @@ protected:
         document->setCurrentPerson(personFromVCard(doctest::kUsPerson).get(), true, true, false);
         document->setCurrentPerson(personFromVCard(doctest::kCaPerson).get(), false, true, false);
         document->setPrintListName(u"Holiday cards"_s);
+        document->setPersonList(std::vector {personFromVCard(doctest::kCaPerson), personFromVCard(doctest::kUsPerson)});
         return document;
     }
     template <typename List> static std::vector<int> classIDs(const List &components)
@@ -64,6 +66,8 @@ TEST_F(CADocumentFileTest, FullDesignReadBackIsSavedByteIdentical)
     EXPECT_EQ(classIDs(reread.ftDocument()->GetComponents(0, false)), classIDs(made->ftDocument()->GetComponents(0, false)));
     EXPECT_EQ(valueOf(reread.currentPerson(true), tcZIP) + valueOf(reread.currentPerson(false), tcCity), u"62701-1234Toronto"_s);
     EXPECT_EQ(reread.getPrintListName(), std::optional<QString>(u"Holiday cards"_s));
+    ASSERT_TRUE(reread.personList() && reread.personList()->size() == 2u);
+    EXPECT_EQ(valueOf(reread.personList()->at(0), tcCity) + valueOf(reread.personList()->at(1), tcCity), u"TorontoSpringfield"_s);
     EXPECT_EQ(reread.documentDataForComponents(nullptr), first);
     // Reading again changes nothing either: no frame creeps from one reading to the next.
     ASSERT_TRUE(again.loadDataRepresentation(reread.documentDataForComponents(nullptr), CADocument::kAddressDocumentType));
@@ -328,6 +332,55 @@ TEST_F(CADocumentFileTest, DamagedPanelVersionKeepsThePanelAsWritten)
     EXPECT_TRUE(reread.readProblems().join(u'\n').contains(u"of an address panel is damaged"_s))
         << reread.readProblems().join(u'\n').toStdString();
     EXPECT_EQ(reread.documentDataForComponents(nullptr), written);
+}
+
+// The design's own persons as a damaged or hostile file holds them: what reads is read, what does
+// not is named and saved again as the file holds it; a print's copy holds none of them.
+TEST_F(CADocumentFileTest, TheDesignsOwnPersonsReadWhatReadsAndKeepTheRest)
+{
+    const QByteArray written = fullDesign()->documentDataForComponents(nullptr);
+    const PWPlist::Array stored = parsed(written).value(u"Person List"_s).toArray();
+    ASSERT_EQ(stored.size(), 2);
+    const struct
+    {
+        const char *name;
+        PWPlist list;
+        qsizetype persons; // -1: no list
+    } cases[] = {
+        {"a text among the persons, a card that does not read, an empty entry",
+         PWPlist(PWPlist::Array {stored.at(0), PWPlist::fromString(u"Jane"_s),
+                                 PWPlist(PWPlist::Dictionary {{u"personData"_s, PWPlist::fromData("BEGIN:VCARD")}}),
+                                 PWPlist(PWPlist::Dictionary {}), stored.at(1)}),
+         2},
+        {"a text in place of the list", PWPlist::fromString(u"Jane Doe"_s), -1},
+        {"a dictionary in place of the list", PWPlist(PWPlist::Dictionary {{u"0"_s, stored.at(0)}}), -1},
+        {"an empty list", PWPlist(PWPlist::Array {}), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PWPlist::Dictionary dictionary = parsed(written).toDictionary();
+        dictionary.insert(u"Person List"_s, c.list);
+        const QByteArray file = PWPlist(dictionary).toXml();
+        CADocument reread;
+        ASSERT_TRUE(reread.loadDataRepresentation(file, CADocument::kAddressDocumentType));
+        EXPECT_EQ(reread.personList() ? qsizetype(reread.personList()->size()) : -1, c.persons);
+        const bool whole = c.persons >= 0 && c.persons == (c.list.isArray() ? c.list.toArray().size() : -1);
+        EXPECT_EQ(reread.readProblems().join(u'\n').contains(u"\"Person List\""_s), !whole)
+            << reread.readProblems().join(u'\n').toStdString();
+        EXPECT_FALSE(reread.readLosesParts());
+        EXPECT_EQ(parsed(reread.documentDataForComponents(nullptr)).value(u"Person List"_s).toXml(), c.list.toXml());
+    }
+    // The copy a print is made from prints the persons the job gives it.
+    struct View : CAPrintingView
+    {
+        using CAPrintingView::CAPrintingView;
+        void drawPage(QPainter &, int) override {}
+    } view({std::shared_ptr<CADocument>(fullDesign())}, std::nullopt, CAPrintSettings(), true);
+    const CADocumentMap map = view.getDocumentMap(view.documentList(), std::nullopt, 1);
+    ASSERT_EQ(map.size(), 1u);
+    ASSERT_TRUE(map.front().copy && map.front().copy->document && map.front().copy->designData);
+    EXPECT_FALSE(map.front().copy->document->personList().has_value());
+    EXPECT_TRUE(map.front().copy->designData->value(CADocument::kPersonListKey).isNull());
 }
 
 namespace {

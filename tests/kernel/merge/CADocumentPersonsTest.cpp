@@ -3,6 +3,7 @@
 #include "DocumentTestSupport.h"
 
 #include "kernel/address/CFTAAddressText.h"
+#include "kernel/address/CFTABarcode.h"
 #include "kernel/address/FTStoredPerson.h"
 #include "kernel/drawing/CFTBoxField.h"
 
@@ -54,6 +55,53 @@ TEST_F(CADocumentPersonsTest, PersonsCountryGivesTheRecipientPanelItsFormatOrThe
     // A country the catalogue does not know falls back to the default country.
     setRecipient("ADR;TYPE=WORK:;;1 Road;Town;;123;Atlantis", false, true);
     EXPECT_EQ(country(), u"us"_s);
+}
+
+// The country an address names chooses its format and barcode; a name the table does not know
+// leaves the choice to the country code the same address gives (an address book's, a list's
+// column), and without a code of a country to the default country. Each row's expectation is
+// the one of the same person with the country's English name.
+TEST_F(CADocumentPersonsTest, ACountryCodeChoosesWhereTheCountrysNameIsNotKnown)
+{
+    const struct
+    {
+        const char *country;
+        const char *code;
+        const char *sameAs; // the English name whose choice the row makes, or none for the default
+    } rows[] = {
+        {"Azerbaycan Respublikasi", "AZ", "Azerbaijan"},
+        {"Azerbaycan Respublikasi", "az", "Azerbaijan"},
+        {"Dominion of Canada", "ca", "Canada"},
+        {"Great Britain and N.I.", "GB", "United Kingdom"},
+        {"", "ca", "Canada"},
+        // The name wins over a code that says otherwise.
+        {"Deutschland", "ca", "Germany"},
+        {"Azərbaycan", "", "Azerbaijan"},
+        // Neither the name nor the code a country's: the default country.
+        {"Atlantis", "", nullptr},
+        {"Atlantis", "+1", nullptr},
+        {"Atlantis", "XX", nullptr},
+    };
+    const auto choice = [this](const QByteArray &country, const QByteArray &code) {
+        m_document = std::make_unique<CADocument>(std::make_unique<CFTADocument>(dtLabel, CDDString(u"us"_s), CDDString(u"us"_s)));
+        CFTAAddressPanel *recipient = add(makePanel(true, u"us"_s, true));
+        const QByteArray lines =
+            "item1.ADR;TYPE=WORK:;;1 Road;Town;;123;" + country + (code.isEmpty() ? QByteArray() : "\r\nitem1.X-ABADR:" + code);
+        setRecipient(lines.constData(), true, true);
+        const auto *barcode = dynamic_cast<const CFTABarcode *>(recipient->GetObjectForTextCategory(tcBarcode));
+        return recipient->getFormat()->name(tcAddress)->getData() + u'/'
+            + QString::number(barcode ? int(barcode->getBarcodeType()) : -1);
+    };
+    const QString fallback = choice("Atlantis", "");
+    EXPECT_EQ(fallback, u"us/%1"_s.arg(int(btPOSTNET)));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.country) + " " + row.code);
+        const QString expected = row.sameAs ? choice(row.sameAs, "") : fallback;
+        EXPECT_EQ(choice(row.country, row.code), expected);
+        if (row.sameAs) {
+            EXPECT_NE(expected, fallback);
+        }
+    }
 }
 
 // Rows of the preference, the representation and whether capitals follow.
