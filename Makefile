@@ -41,7 +41,7 @@ test: build
 # the fixed draw of `make test`.
 test-full: build
 	cd $(BUILD) && PW_TEST_FULL=1 QT_QPA_PLATFORM=offscreen LC_ALL=C ASAN_OPTIONS=detect_leaks=0 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 3600
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 # A Debug tree without sanitizers, for stepping through in a debugger.
 debug: deps

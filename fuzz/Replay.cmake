@@ -51,7 +51,8 @@ foreach(src IN LISTS replay_sources)
     # The design reader starts fontconfig, which keeps a few bytes to the end. A replay may take
     # a minute or two, so a run that has not yet timed its tests (a fresh clone's) starts the
     # replays first rather than leaving one to run alone at its end.
-    set_tests_properties(${test} PROPERTIES TIMEOUT 300 COST 1000
+    # The bound leaves room for a full run's 256 copies of each seed (`make test-full`).
+    set_tests_properties(${test} PROPERTIES TIMEOUT 1200 COST 1000
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;ASAN_OPTIONS=detect_leaks=0")
   endforeach()
 endforeach()
