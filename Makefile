@@ -8,6 +8,7 @@ PREFIX      ?= /usr/local
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
+.PHONY: test-full
 .PHONY: all deps configure build run test debug bench fuzz fuzz-smoke screenshots install clean
 
 all: build
@@ -34,6 +35,12 @@ run: build
 test: build
 	python3 tools/check_source.py
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen LC_ALL=C ASAN_OPTIONS=detect_leaks=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# The same with every table of cases whole and each fuzz seed's full set of changed copies; CI runs
+# the fixed draw of `make test`.
+test-full: build
+	cd $(BUILD) && PW_TEST_FULL=1 QT_QPA_PLATFORM=offscreen LC_ALL=C ASAN_OPTIONS=detect_leaks=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 # A Debug tree without sanitizers, for stepping through in a debugger.

@@ -4,7 +4,11 @@
 // compiles, or a seed or a near neighbour that crashes, fails the suite; finding new faults is
 // the libFuzzer build's work (`make fuzz`).
 //
-//   pw_<name>_replay [--changes=N] [--part=K/N] SEED_FILE_OR_FOLDER...
+//   pw_<name>_replay [--changes=N] [--full-changes=M] [--part=K/N] SEED_FILE_OR_FOLDER...
+//
+// Each seed gets N changed copies; with PW_TEST_FULL=1 in the environment (`make test-full`), M
+// (256 unless given) where that is more. The copies are made in the same order either way, so the
+// N of a bounded run are the first N of the full one.
 //
 // With --part, only every N-th input from the K-th (K from 1) runs, so that a target of slow inputs
 // runs as N cases of about equal length; the changes are made as in a whole run, and the parts
@@ -17,6 +21,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
@@ -106,12 +111,15 @@ int main(int argc, char **argv)
     // A picture is rendered by a fresh start of this program, which serves it and ends.
     PWIsolatedCall::serveIfChild();
     int changes = 256;
+    int fullChanges = 256;
     int part = 1;
     int parts = 1;
     std::vector<QString> paths;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--changes=", 10) == 0) {
             changes = std::atoi(argv[i] + 10);
+        } else if (std::strncmp(argv[i], "--full-changes=", 15) == 0) {
+            fullChanges = std::atoi(argv[i] + 15);
         } else if (std::strncmp(argv[i], "--part=", 7) == 0) {
             if (std::sscanf(argv[i] + 7, "%d/%d", &part, &parts) != 2 || parts < 1 || part < 1 || part > parts) {
                 std::fprintf(stderr, "--part takes K/N, 1 <= K <= N: %s\n", argv[i]);
@@ -121,6 +129,8 @@ int main(int argc, char **argv)
             paths.push_back(QString::fromLocal8Bit(argv[i]));
         }
     }
+    if (qEnvironmentVariableIntValue("PW_TEST_FULL") != 0)
+        changes = std::max(changes, fullChanges);
     // Whatever a reader keeps of its settings or caches stays in a home of the run's own.
     const QTemporaryDir home(QDir::tempPath() + QStringLiteral("/pw-fuzz-home-XXXXXX"));
     if (!home.isValid())
@@ -159,7 +169,7 @@ int main(int argc, char **argv)
             }
         }
     }
-    std::fprintf(stderr, "%d inputs of %d seeds run\n", inputs, seeds);
+    std::fprintf(stderr, "%d inputs of %d seeds run, %d changed copies of each seed\n", inputs, seeds, changes);
     // A run given seeds that found none (a folder moved or emptied) would check only the empty input.
     if (seeds == 0 && !paths.empty()) {
         std::fprintf(stderr, "no seed was found to run\n");

@@ -5,9 +5,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/Seeds.cmake)
 
 # The picture renderer starts a child for each picture: fewer changes keep its case short.
 set(changes_picture_render_fuzzer 8)
-# The workbook reader starts a child for each input that looks like a workbook, some five minutes of
-# a busy machine in all: it runs as cases of every eighth input.
-set(parts_xls_reader_fuzzer 8)
+# The workbook reader starts a child for each input that looks like a workbook: with every seed's 256
+# copies, some ten minutes of two busy cores. The suite runs the first 24 copies of each, in two
+# parts of about half a minute; `make test-full` runs all 256.
+set(changes_xls_reader_fuzzer 24)
+set(parts_xls_reader_fuzzer 2)
 
 # The replay main is the same for every program: compiled once.
 add_library(pw_fuzz_replay_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/FuzzReplayMain.cpp)
@@ -45,11 +47,12 @@ foreach(src IN LISTS replay_sources)
       set(test fuzz_replay_${name}_${part}of${parts})
       set(part_option --part=${part}/${parts})
     endif()
-    add_test(NAME ${test} COMMAND pw_${name}_replay --changes=${changes} ${part_option} ${seeds})
+    add_test(NAME ${test} COMMAND pw_${name}_replay --changes=${changes} --full-changes=256 ${part_option} ${seeds})
     # The design reader starts fontconfig, which keeps a few bytes to the end. A replay may take
     # a minute or two, so a run that has not yet timed its tests (a fresh clone's) starts the
     # replays first rather than leaving one to run alone at its end.
-    set_tests_properties(${test} PROPERTIES TIMEOUT 300 COST 1000
+    # The bound leaves room for a full run's 256 copies of each seed (`make test-full`).
+    set_tests_properties(${test} PROPERTIES TIMEOUT 1200 COST 1000
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;ASAN_OPTIONS=detect_leaks=0")
   endforeach()
 endforeach()

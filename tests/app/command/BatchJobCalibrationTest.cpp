@@ -9,6 +9,7 @@
 #include "kernel/render/CDDText.h"
 #include "kernel/text/CFTAText.h"
 #include "platform/PWUserDefaults.h"
+#include "TestGroups.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,6 +18,9 @@
 #include <poppler-qt6.h>
 
 #include <algorithm>
+
+// Each case runs the program a few times over: together they took two minutes of a loaded machine.
+PW_TEST_CASES_APART(BatchJobCalibrationTest);
 
 using namespace Qt::StringLiterals;
 

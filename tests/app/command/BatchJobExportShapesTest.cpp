@@ -6,6 +6,7 @@
 #include "ProgramRunSupport.h"
 #include "../../kernel/merge/PrintingTestSupport.h"
 
+#include "TableDraw.h"
 #include "TestGroups.h"
 #include "app/contacts/CADelimitedText.h"
 #include "app/contacts/CATextFileSource.h"
@@ -19,6 +20,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 // It runs the program over every sample design: about a minute on a loaded machine.
 PW_TEST_CASE_APART(BatchJobExportShapesTest, EveryPersonPrintsWholeOnTheSampleDesignsOrTheJobSaysWhy);
@@ -220,18 +225,41 @@ TEST_F(BatchJobExportShapesTest, EveryPersonPrintsWholeOnTheSampleDesignsOrTheJo
     const QString library = QStringLiteral(PW_SAMPLE_LIBRARY_DIR) + u"/Parcelwick/Templates/en.lproj/"_s;
     QString error;
     ASSERT_TRUE(writeWindowEnvelope(path(u"window.pwdc"_s), &error)) << qPrintable(error);
-    const QString designs[] = {library + u"Mailing1/Business/Classic.pwdc"_s, library + u"Envelope2/Business/Classic.pwdc"_s,
-                               path(u"window.pwdc"_s)};
+    const std::pair<QString, QString> designs[] = {{u"a label"_s, library + u"Mailing1/Business/Classic.pwdc"_s},
+                                                   {u"an envelope"_s, library + u"Envelope2/Business/Classic.pwdc"_s},
+                                                   {u"a window envelope"_s, path(u"window.pwdc"_s)}};
+    // Every export shape, every encoding it is printed in and every design at least once; all of
+    // them together in a full run.
+    struct ShapeRow
+    {
+        const Shape *shape;
+        QString encodingName;
+        std::pair<QString, QString> design;
+    };
+    std::vector<ShapeRow> table;
     for (const Shape &shape : shapes()) {
-        SCOPED_TRACE(shape.name);
-        const QStringList header = headerOf(shape);
         for (const QString &encodingName : shape.printedIn) {
-            const Encoding &encoding = encodingNamed(encodingName.toLatin1().constData());
-            SCOPED_TRACE(encoding.name);
+            for (const auto &design : designs)
+                table.push_back({&shape, encodingName, design});
+        }
+    }
+    const auto nameOf = [](const ShapeRow &row) {
+        return std::string(row.shape->name) + " in " + row.encodingName.toStdString() + " on " + row.design.first.toStdString();
+    };
+    const auto kindsOf = [](const ShapeRow &row) {
+        return std::vector<std::string> {"shape " + std::string(row.shape->name), "encoding " + row.encodingName.toStdString(),
+                                         "design " + row.design.first.toStdString()};
+    };
+    for (const ShapeRow &row : pwtest::drawRowsOfKinds(table, kindsOf, nameOf, 1)) {
+        const Shape &shape = *row.shape;
+        SCOPED_TRACE(nameOf(row));
+        const QStringList header = headerOf(shape);
+        {
+            const Encoding &encoding = encodingNamed(row.encodingName.toLatin1().constData());
             ASSERT_TRUE(pwtest::writeFile(path(u"contacts.csv"_s), exportOf(shape, encoding)));
             const QStringList unread = readFile(path(u"contacts.csv"_s)).columns.unread;
-            for (const QString &design : designs) {
-                SCOPED_TRACE(design.toStdString());
+            {
+                const QString &design = row.design.second;
                 ASSERT_TRUE(QFile::exists(design));
                 const QSet<int> shown = shownCategories(design);
                 QFile::remove(path(u"out.pdf"_s));

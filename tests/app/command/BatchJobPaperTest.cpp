@@ -18,6 +18,7 @@
 #include "kernel/text/CFTAText.h"
 #include "platform/PWPlist.h"
 #include "platform/PWVCardReader.h"
+#include "TestGroups.h"
 
 #include <QRegion>
 #include <QTemporaryDir>
@@ -26,6 +27,9 @@
 
 #include <functional>
 #include <optional>
+
+// Each case runs the program a few times over: together they took two minutes of a loaded machine.
+PW_TEST_CASES_APART(BatchJobPaperTest);
 
 using namespace Qt::StringLiterals;
 

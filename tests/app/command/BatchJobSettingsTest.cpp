@@ -18,6 +18,7 @@
 #include "platform/PWPersonProperties.h"
 #include "platform/PWPlist.h"
 #include "platform/PWUserDefaults.h"
+#include "TestGroups.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// Each case runs the program a few times over: together they took two minutes of a loaded machine.
+PW_TEST_CASES_APART(BatchJobSettingsTest);
 
 using namespace Qt::StringLiterals;
 

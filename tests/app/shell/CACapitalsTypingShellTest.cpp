@@ -39,8 +39,11 @@
 
 #include <array>
 #include <random>
+#include <tuple>
 
 #include "StepDeadline.h"
+#include "TableDraw.h"
+#include "TestGroups.h"
 
 namespace {
 
@@ -382,8 +385,34 @@ const QStringList kNotWalked = {u"undo"_s,          u"redo"_s,         u"orderFr
 
 } // namespace
 
+// Each run takes half a minute of a loaded machine.
+PW_TEST_CASES_APART(CACapitalsTypingTest);
+
+// Every kind of run: where the letters are typed, how lines break, whether capitals are longer.
+const std::vector<CapitalsRun> kCapitalsRuns = {
+    CapitalsRun {"PlainText1", TypedInto::PlainText, 1u},
+    CapitalsRun {"PlainText2", TypedInto::PlainText, 2u},
+    CapitalsRun {"PlainText3", TypedInto::PlainText, 3u},
+    CapitalsRun {"PlainTextLines1", TypedInto::PlainText, 4u, true},
+    CapitalsRun {"PlainTextLines2", TypedInto::PlainText, 5u, true},
+    CapitalsRun {"TypedField1", TypedInto::TypedField, 1u},
+    CapitalsRun {"TypedField2", TypedInto::TypedField, 2u},
+    CapitalsRun {"TypedField3", TypedInto::TypedField, 3u},
+    CapitalsRun {"PersonField1", TypedInto::PersonField, 1u},
+    CapitalsRun {"PersonField2", TypedInto::PersonField, 2u},
+    CapitalsRun {"PersonField3", TypedInto::PersonField, 3u},
+    CapitalsRun {"EmptyField1", TypedInto::EmptyField, 1u},
+    CapitalsRun {"EmptyField2", TypedInto::EmptyField, 2u},
+    CapitalsRun {"PlainTextLongCapitals1", TypedInto::PlainText, 6u, false, true},
+    CapitalsRun {"PlainTextLongCapitals2", TypedInto::PlainText, 7u, true, true},
+};
+
 TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheirUndo)
 {
+    // One run of each kind, the others in a full run.
+    const auto kindOf = [](const CapitalsRun &run) { return std::tuple(int(run.kind), run.returnBreaks, run.longCapitals); };
+    const auto nameOf = [](const CapitalsRun &run) { return std::string(run.name); };
+    PW_SKIP_UNLESS_DRAWN(pwtest::isDrawn(kCapitalsRuns, GetParam(), kindOf, nameOf, 1));
     ASSERT_TRUE(start());
     // Letters whose capitals are two ("ß", "ﬁ") where the row asks for them.
     QString model = kind() == TypedInto::PlainText
@@ -674,21 +703,5 @@ TEST_P(CACapitalsTypingTest, TypedCharactersFollowEveryStepUnderCapitalsAndTheir
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, CACapitalsTypingTest,
-                         ::testing::Values(CapitalsRun {"PlainText1", TypedInto::PlainText, 1u},
-                                           CapitalsRun {"PlainText2", TypedInto::PlainText, 2u},
-                                           CapitalsRun {"PlainText3", TypedInto::PlainText, 3u},
-                                           CapitalsRun {"PlainTextLines1", TypedInto::PlainText, 4u, true},
-                                           CapitalsRun {"PlainTextLines2", TypedInto::PlainText, 5u, true},
-                                           CapitalsRun {"TypedField1", TypedInto::TypedField, 1u},
-                                           CapitalsRun {"TypedField2", TypedInto::TypedField, 2u},
-                                           CapitalsRun {"TypedField3", TypedInto::TypedField, 3u},
-                                           CapitalsRun {"PersonField1", TypedInto::PersonField, 1u},
-                                           CapitalsRun {"PersonField2", TypedInto::PersonField, 2u},
-                                           CapitalsRun {"PersonField3", TypedInto::PersonField, 3u},
-                                           CapitalsRun {"EmptyField1", TypedInto::EmptyField, 1u},
-                                           CapitalsRun {"EmptyField2", TypedInto::EmptyField, 2u},
-                                           CapitalsRun {"PlainTextLongCapitals1", TypedInto::PlainText, 6u, false,
-                                                        true},
-                                           CapitalsRun {"PlainTextLongCapitals2", TypedInto::PlainText, 7u, true, true}),
+INSTANTIATE_TEST_SUITE_P(Runs, CACapitalsTypingTest, ::testing::ValuesIn(kCapitalsRuns),
                          [](const auto &info) { return std::string(info.param.name); });

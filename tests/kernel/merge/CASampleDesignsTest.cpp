@@ -7,6 +7,7 @@
 #include "DocumentTestSupport.h"
 #include "PrintingTestSupport.h"
 
+#include "TableDraw.h"
 #include "TestGroups.h"
 #include "kernel/address/CFTAAddressPanel.h"
 #include "kernel/base/CDDArchiveKept.h"
@@ -274,8 +275,20 @@ TEST_F(CASampleDesignsTest, EachPrintsItsOwnSampleWhole)
 {
     const QStringList designs = sampleDesigns();
     ASSERT_GE(designs.size(), 10);
+    // Each design and each paper at least once (the whole library in a full run): a sample is its
+    // paper's folder, its group's and its name.
+    const QDir library(QStringLiteral(PW_SAMPLE_LIBRARY_DIR));
+    const auto nameOf = [&library](const QString &path) { return library.relativeFilePath(path); };
+    const auto kindsOf = [&nameOf](const QString &path) {
+        const QStringList parts = nameOf(path).split(u'/');
+        const qsizetype n = parts.size();
+        return std::vector<std::string> {"paper " + parts.mid(0, std::max<qsizetype>(n - 2, 0)).join(u'/').toStdString(),
+                                         "design " + parts.mid(std::max<qsizetype>(n - 2, 0)).join(u'/').toStdString()};
+    };
+    const std::vector<QString> drawn = pwtest::drawRowsOfKinds(std::vector<QString>(designs.begin(), designs.end()),
+                                                               kindsOf, nameOf, 1);
     QTemporaryDir folder;
-    for (const QString &path : designs) {
+    for (const QString &path : drawn) {
         SCOPED_TRACE(path.toStdString());
         auto document = std::make_shared<CADocument>();
         QString error;
