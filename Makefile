@@ -83,5 +83,11 @@ install: deps
 	cmake --build $(BUILD_RELEASE) -j $(JOBS) --target parcelwick pw_content
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_RELEASE) --prefix "$(PREFIX)"
 
+# Times .ci/run as CI sees it (scripts/ci-time.sh): a fresh clone of the last commit in a temporary
+# folder, an empty compiler cache, CI=true, two cores; CI_TIME_ARGS=--build stops after the build.
+.PHONY: ci-time
+ci-time:
+	bash scripts/ci-time.sh $(CI_TIME_ARGS)
+
 clean:
 	rm -rf $(BUILD) $(BUILD_DEBUG) $(BUILD_BENCH) $(BUILD_FUZZ) $(BUILD_RELEASE)

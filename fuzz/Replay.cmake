@@ -18,16 +18,37 @@ target_compile_options(pw_fuzz_replay_main PRIVATE ${PW_TEST_DRIVER_FLAGS})
 pw_target_options(pw_fuzz_replay_main)
 pw_skip_empty_moc_header(pw_fuzz_replay_main)
 
+# The targets are one program, pw_fuzz_replay, linked once rather than once a target: each target's
+# entry points are renamed in its own compile (so that they differ), and the program started under
+# the name pw_<name>_replay, a link to it beside it, runs that target (FuzzReplayTargets.cpp).
 file(GLOB replay_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_fuzzer.cpp)
+set(replay_list "// Made by fuzz/Replay.cmake: the fuzz targets of the replay program.\n")
 foreach(src IN LISTS replay_sources)
   get_filename_component(name ${src} NAME_WE)
-  add_executable(pw_${name}_replay ${src} ${CMAKE_CURRENT_LIST_DIR}/FuzzSupport.h)
-  target_link_libraries(pw_${name}_replay PRIVATE pw_fuzz_replay_main)
-  pw_fuzz_link_libraries(pw_${name}_replay ${name})
-  pw_skip_empty_moc_header(pw_${name}_replay)
-  target_compile_options(pw_${name}_replay PRIVATE ${PW_TEST_DRIVER_FLAGS})
-  pw_test_program_link_options(pw_${name}_replay)
-  pw_target_options(pw_${name}_replay)
+  set_source_files_properties(${src} PROPERTIES COMPILE_DEFINITIONS
+    "LLVMFuzzerInitialize=pw_fuzz_initialize_${name};LLVMFuzzerTestOneInput=pw_fuzz_test_${name}")
+  string(APPEND replay_list "PW_FUZZ_TARGET(${name})\n")
+endforeach()
+set(replay_list_dir ${CMAKE_CURRENT_BINARY_DIR}/pw_fuzz_replay_targets)
+file(CONFIGURE OUTPUT ${replay_list_dir}/FuzzReplayTargets.inc CONTENT "${replay_list}")
+add_executable(pw_fuzz_replay ${replay_sources} ${CMAKE_CURRENT_LIST_DIR}/FuzzReplayTargets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FuzzSupport.h)
+target_include_directories(pw_fuzz_replay PRIVATE ${replay_list_dir})
+target_link_libraries(pw_fuzz_replay PRIVATE pw_fuzz_replay_main)
+pw_skip_empty_moc_header(pw_fuzz_replay)
+target_compile_options(pw_fuzz_replay PRIVATE ${PW_TEST_DRIVER_FLAGS})
+pw_test_program_link_options(pw_fuzz_replay)
+pw_target_options(pw_fuzz_replay)
+foreach(src IN LISTS replay_sources)
+  get_filename_component(name ${src} NAME_WE)
+  pw_fuzz_link_libraries(pw_fuzz_replay ${name})
+  add_custom_command(TARGET pw_fuzz_replay POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E create_symlink pw_fuzz_replay pw_${name}_replay
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:pw_fuzz_replay> VERBATIM)
+endforeach()
+
+foreach(src IN LISTS replay_sources)
+  get_filename_component(name ${src} NAME_WE)
   set(seeds)
   foreach(folder IN LISTS seeds_${name})
     list(APPEND seeds ${PROJECT_SOURCE_DIR}/${folder})
@@ -47,7 +68,7 @@ foreach(src IN LISTS replay_sources)
       set(test fuzz_replay_${name}_${part}of${parts})
       set(part_option --part=${part}/${parts})
     endif()
-    add_test(NAME ${test} COMMAND pw_${name}_replay --changes=${changes} --full-changes=256 ${part_option} ${seeds})
+    add_test(NAME ${test} COMMAND $<TARGET_FILE_DIR:pw_fuzz_replay>/pw_${name}_replay --changes=${changes} --full-changes=256 ${part_option} ${seeds})
     # The design reader starts fontconfig, which keeps a few bytes to the end. A replay may take
     # a minute or two, so a run that has not yet timed its tests (a fresh clone's) starts the
     # replays first rather than leaving one to run alone at its end.
