@@ -419,6 +419,8 @@ TEST(CAEightBitDictionaryWords, WesternFilesReadRightAndOthersUnderTheirLocale)
             const bool named = !right && namesTheRightReading(note, file);
             ++table[file.codePage][kind][right ? 0 : named ? 1 : 2];
             eightbitcorpus::recordOutcome("words", file.bytes, locale.toLatin1(), text, right ? 'R' : named ? 'N' : 'W');
+            if (locale == locales.first())
+                eightbitcorpus::recordNamedOutcomes("words", file.bytes);
             // Mac OS Roman and the DOS page are read where Windows Latin 1 is plainly wrong; where
             // several spell words, Windows Latin 1 is read and the others named.
             const bool mustBeRight = file.western
@@ -571,6 +573,8 @@ TEST(CAEightBitDictionaryWords, OneNameFilesReadRightOrNameTheRightReading)
             ++table[file.codePage][right ? 0 : named ? 1 : 2];
             eightbitcorpus::recordOutcome("onename", file.bytes, name.toLatin1(), reading.encoding, reading.linesNamed,
                                           reading.named, right ? 'R' : named ? 'N' : 'W');
+            if (locale == u"C.UTF-8")
+                eightbitcorpus::recordNamedOutcomes("onename", file.bytes);
             EXPECT_TRUE(right || named) << qPrintable(u"read:\n"_s + reading.persons + u"written:\n"_s + file.text
                                                       + reading.note);
         }
@@ -623,6 +627,11 @@ TEST(CAEightBitDictionaryWords, WordsWhoseBytesAreUtf8NoTextWritesReadAsTheirCod
                             SCOPED_TRACE(qPrintable(name + u" in "_s + codePage + u" under "_s + locale));
                             const eightbitcorpus::LocaleNamed scope(locale.toLatin1());
                             const Reading reading = readFile(file);
+                            eightbitcorpus::recordOutcome("utf8words", file, locale.toLatin1(), reading.encoding,
+                                                          reading.linesNamed, reading.named,
+                                                          reading.persons == persons ? 'R' : 'N');
+                            if (locale == u"C.UTF-8")
+                                eightbitcorpus::recordNamedOutcomes("utf8words", file);
                             EXPECT_NE(reading.encoding, CATextEncodings::kUTF8);
                             EXPECT_FALSE(reading.linesNamed);
                             EXPECT_TRUE(reading.persons == persons
@@ -648,6 +657,10 @@ TEST(CAEightBitDictionaryWords, WordsWhoseBytesAreUtf8NoTextWritesReadAsTheirCod
                         SCOPED_TRACE(qPrintable(name + u" in "_s + codePage + u" pasted into UTF-8 under "_s + locale));
                         const eightbitcorpus::LocaleNamed scope(locale.toLatin1());
                         CADelimitedText text(list);
+                        eightbitcorpus::recordOutcome("pasted", list, locale.toLatin1(), text,
+                                                      eightbitcorpus::recordsRead(text) == utf8Persons + pastedPerson ? 'R' : 'N');
+                        if (locale == u"C.UTF-8")
+                            eightbitcorpus::recordNamedOutcomes("pasted", list);
                         EXPECT_EQ(text.encoding(), CATextEncodings::kUTF8);
                         EXPECT_TRUE(text.readingInDoubt());
                         ASSERT_EQ(text.problems().size(), 1);

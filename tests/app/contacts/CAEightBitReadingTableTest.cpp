@@ -76,6 +76,8 @@ TEST(CAEightBitReadingTable, EachFileReadsRightOrNamesTheRightReadingUnderEveryL
             EXPECT_TRUE(right || rightNamed) << qPrintable(read.join(u" | ") + u"\n"_s + note);
             ++counts[right ? u"right"_s : rightNamed ? u"noted"_s : u"wrong"_s];
             eightbitcorpus::recordOutcome("names", file.bytes, locale.toLatin1(), text, right ? 'R' : rightNamed ? 'N' : 'W');
+            if (locale == localeLanguages().first())
+                eightbitcorpus::recordNamedOutcomes("names", file.bytes);
             // Letters that decide alone decide right.
             if (!note.contains(u"as well"_s)) {
                 EXPECT_TRUE(right) << qPrintable(note);
@@ -294,6 +296,8 @@ TEST(CAEightBitReadingTable, TwoLettersThatMakeUtf8NoTextWritesReadAsAPageWhereO
         const bool right = read == person;
         const bool named = !right && namesReadingOf(text.notes().value(0), bytes, person);
         ++counts[pair.codePage][right ? 0 : named ? 1 : 2];
+        eightbitcorpus::recordOutcome("pairs", bytes, "C", text, right ? 'R' : named ? 'N' : 'W');
+        eightbitcorpus::recordNamedOutcomes("pairs", bytes);
     }
     for (const auto &[page, persons] : amongAscii) {
         SCOPED_TRACE(qPrintable(page));
