@@ -44,7 +44,7 @@ TEST(CAEightBitCorpus, ReadsRightWhatEarlierBuildsReadRight)
             recordOutcome("corpus", file.bytes(), localeName(locale, file.language), text, right ? 'R' : noted ? 'N' : 'W');
             if (locale == u"own") {
                 rightUnderOwn.insert(file.file, right);
-                recordNamedOutcomes("corpus", file.bytes());
+                recordNamedOutcomes("corpus", file.bytes(), file.codePages);
             }
             if (file.earlierRight(locale)) {
                 // The words the reading spells otherwise than the original are real words too.

@@ -153,8 +153,9 @@ inline void recordOutcome(const char *table, const QByteArray &bytes, const QByt
 // With PW_EIGHTBIT_OUTCOMES set, the file read with each weighed page named (as --encoding and
 // the import dialog's menu name it), one line each: R where it reads as the page's converter reads
 // it and says nothing, N where it reads so and says something, U where some line reads otherwise
-// and is named, W where some line reads otherwise unnamed.
-inline void recordNamedOutcomes(const char *table, const QByteArray &bytes)
+// and is named, W where some line reads otherwise unnamed. The file's own code pages are marked
+// with a star after their name.
+inline void recordNamedOutcomes(const char *table, const QByteArray &bytes, const QStringList &own = {})
 {
     if (qEnvironmentVariable("PW_EIGHTBIT_OUTCOMES").isEmpty())
         return;
@@ -168,7 +169,9 @@ inline void recordNamedOutcomes(const char *table, const QByteArray &bytes)
                                      + QByteArray(reinterpret_cast<const char *>(decoded.utf16()), decoded.size() * 2));
         const bool same = text.rows() == asPage.rows();
         const bool said = !text.notes().isEmpty() || !text.problems().isEmpty();
-        recordOutcome(table, bytes, "@" + CATextEncodings::name(page).toLatin1(), page, !text.problems().isEmpty(), {},
+        const bool ofFile = own.contains(CATextEncodings::name(page), Qt::CaseInsensitive);
+        recordOutcome(table, bytes, "@" + CATextEncodings::name(page).toLatin1() + (ofFile ? "*" : ""), page,
+                      !text.problems().isEmpty(), {},
                       same ? (said ? 'N' : 'R') : (said ? 'U' : 'W'));
     }
 }
