@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "app/contacts/CADelimitedText.h"
+#include "app/contacts/CATextEncodings.h"
 #include "app/contacts/CATextFileImport.h"
 #include "platform/PWUtf8.h"
 
@@ -37,6 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (PWIsValidUtf8(bytes)) {
         for (const QString &said : text.notes() + text.problems())
             pwFuzzCheck(!said.contains(QStringLiteral("not UTF-8 text")));
+    }
+    // Any weighed page named reads any bytes (but those with zero bytes, which may be UTF-16), each
+    // line in it or as the UTF-8 it keeps, within the bounds of a reading.
+    if (!bytes.contains('\0')) {
+        const QList<quint32> &pages = CATextEncodings::weighedEncodings();
+        CADelimitedText named(bytes);
+        pwFuzzCheck(named.setEncoding(pages.at(qsizetype(size % std::size_t(pages.size())))));
+        pwFuzzCheck(named.rows().size() <= CADelimitedText::kMaxRows);
     }
     return 0;
 }

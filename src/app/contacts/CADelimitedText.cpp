@@ -354,6 +354,10 @@ bool CADelimitedText::reloadData()
         m_notes.append(said.fileNote);
         qCInfo(lcContacts).noquote() << "delimited text:" << said.fileNote;
     }
+    if (!said.utf8Note.isEmpty()) {
+        m_notes.append(said.utf8Note);
+        qCInfo(lcContacts).noquote() << "delimited text:" << said.utf8Note;
+    }
     readRecords(*text);
     parseHeader();
     m_valid = true;

@@ -45,6 +45,8 @@ struct Reading
     CATextEncodings::LetterWeight weight;
     // A strong mark, a character no text holds, or mild marks and rare letters too many.
     bool marked = true;
+    // Marked only by dashes that may join two names.
+    bool joinsAlone = false;
     double logLikelihood = -std::numeric_limits<double>::infinity();
     bool spellsWords = false;
     // The language of the pairs table its words beyond ASCII are likeliest in, if weighed.
@@ -70,7 +72,7 @@ struct Reading
 
 // A reading of the sample, its marks weighed on all of it and its words on what is weighed (the
 // sample without the signs that weigh for no reading).
-Reading weighReading(const QByteArray &sample, const QByteArray &weighed, quint32 encoding)
+Reading weighReading(const QByteArray &sample, const QByteArray &weighed, quint32 encoding, bool joined)
 {
     Reading reading;
     reading.encoding = encoding;
@@ -80,8 +82,8 @@ Reading weighReading(const QByteArray &sample, const QByteArray &weighed, quint3
         reading.text = CATextEncodings::decodeEightBit(weighed, encoding);
     // A rare letter or sign does not turn a file of words away: at most one mark for each three
     // words or signs beyond ASCII, one at least.
-    reading.marked = reading.weight.impossible || reading.weight.strong > 0
-        || reading.weight.mild + reading.weight.rareLetters > std::max<qsizetype>(1, reading.weight.items / 3);
+    reading.marked = CATextEncodings::marked(reading.weight, joined);
+    reading.joinsAlone = reading.marked && !CATextEncodings::marked(reading.weight, true);
     if (!reading.marked) {
         const std::optional<CALetterPairs::Weight> weight =
             CALetterPairs::shared().weigh(reading.text, CATextEncodings::languagesWrittenIn(encoding));
@@ -291,7 +293,8 @@ QString CATextEncodings::localeLanguage()
 }
 
 std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(const QByteArray &sample,
-                                                                             const QString &language)
+                                                                             const QString &language, bool joined,
+                                                                             bool *joinsDecide)
 {
     // The Western reading: Windows Latin 1 unless it is plainly wrong, marked where ISO Latin 9 or
     // Mac OS Roman is not ("Lefèvre" where Windows Latin 1 has two empty places) or its words far
@@ -301,7 +304,7 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
     const QByteArray westernWeighed = withoutSignsApart(sample, decodeWindowsLatin1(sample));
     std::vector<Reading> western;
     for (const quint32 encoding : westernEncodings()) {
-        western.push_back(weighReading(sample, westernWeighed.isEmpty() ? sample : westernWeighed, encoding));
+        western.push_back(weighReading(sample, westernWeighed.isEmpty() ? sample : westernWeighed, encoding, joined));
         if (westernWeighed.isEmpty())
             western.back().logLikelihood = 0;
     }
@@ -332,11 +335,11 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
     // Every reading, the Western one first. A reading that weighs as one before it tells nothing
     // apart; of two that differ only in the signs that weigh for none, the one with fewer marks
     // stays ("€" where another has "¤").
-    std::vector<Reading> readings {weighReading(sample, weighed, chosen)};
+    std::vector<Reading> readings {weighReading(sample, weighed, chosen, joined)};
     for (const quint32 encoding : weighedEncodings()) {
         if (encoding == chosen)
             continue;
-        Reading reading = weighReading(sample, weighed, encoding);
+        Reading reading = weighReading(sample, weighed, encoding, joined);
         const auto same =
             std::find_if(readings.begin(), readings.end(), [&](const Reading &r) { return r.text == reading.text; });
         if (same == readings.end()) {
@@ -387,8 +390,11 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessSample(con
     const Reading *taken = westernStands
         ? &westernReading
         : likeliest([&](const Reading &reading) { return reading.logLikelihood >= likeliestWords; });
-    if (!taken)
+    if (!taken) {
+        if (joinsDecide)
+            *joinsDecide = std::any_of(readings.cbegin(), readings.cend(), [](const Reading &r) { return r.joinsAlone; });
         return std::nullopt;
+    }
     result.decidedBy = westernStands ? EightBitReading::By::Western : EightBitReading::By::Likeliest;
     // Readings about as likely as the one taken, or likelier, are a tie the locale's language may
     // break, toward the likeliest in a code page that writes the language and whose letters that

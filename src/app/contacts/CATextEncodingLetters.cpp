@@ -34,6 +34,27 @@ constexpr char16_t kCurrencySign = 0x00A4;
 // "Smith—Jones", "O‘Neill", "4·Haus B". A misread letter in a word has a small letter after it
 // ("Bego–a", "No‘lle", "Tom·s").
 constexpr char16_t kBeforeACapital[] = {0x00B7, 0x2013, 0x2014, 0x2018};
+// A dash may join two names of their own ("Jean–éric", "Marie—ève") where each side is a word of
+// two letters or more and the one after opens with an accented small letter; a misread letter
+// leaves a letter or two on one side ("Bego–a") or a plain letter after it ("Mu–oz").
+constexpr char16_t kDashes[] = {0x2013, 0x2014};
+
+// The letters of words in a row before position end (after it, from start).
+qsizetype lettersBefore(QStringView text, qsizetype end)
+{
+    qsizetype start = end;
+    while (start > 0 && CATextEncodings::isWordLetter(text.at(start - 1)))
+        --start;
+    return end - start;
+}
+
+qsizetype lettersFrom(QStringView text, qsizetype start)
+{
+    qsizetype end = start;
+    while (end < text.size() && CATextEncodings::isWordLetter(text.at(end)))
+        ++end;
+    return end - start;
+}
 // A small letter that stands before a capital in words written in capitals.
 constexpr char16_t kSharpS = 0x00DF;
 constexpr char16_t kFinalSigma = 0x03C2;
@@ -107,6 +128,16 @@ struct LineQuotes
         return line;
     }
 };
+
+// Whether the sign at i is a dash that joins two names ("Jean–éric").
+bool joinsTwoNames(QStringView text, qsizetype i, const CATextEncodings::SignRun &run)
+{
+    if (run.end - run.start != 1 || !run.letterBefore || !run.letterAfter || !among(text.at(i).unicode(), kDashes))
+        return false;
+    const QChar after = text.at(run.end);
+    return after.isLower() && after.unicode() >= 0x80 && lettersBefore(text, run.start) >= 2
+        && lettersFrom(text, run.end) >= 2;
+}
 
 // Whether the sign at i, of a run of signs against a word, stands where texts put such a sign.
 bool touchesAsTextsDo(QStringView text, qsizetype i, const CATextEncodings::SignRun &run, const LineQuotes &line)
@@ -343,6 +374,13 @@ CATextEncodings::LetterWeight CATextEncodings::weighLetters(QStringView text, qu
         }
         if (touchesAsTextsDo(text, i, run, line))
             continue;
+        // A dash that may join two names is a mark all the same, which a caller may weigh as the
+        // two words it joins.
+        if (joinsTwoNames(text, i, run)) {
+            ++weight.strong;
+            ++weight.joins;
+            continue;
+        }
         // A currency sign stands beside a number, hardly ever against a word, but a shop may
         // spell its name so ("€uro"); "£ukasz" is a Polish "Łukasz" read as Western. Inside a
         // word it is a letter misread ("PLAKATS€ULE" is a Mac "PLAKATSÄULE"), and so is the

@@ -294,10 +294,9 @@ QString otherReadings(const CATextEncodings::EightBitReading &reading)
     return QStringLiteral("%1 as well: %2").arg(listed, words.join(QStringLiteral(" or ")));
 }
 
-// The first word beyond ASCII of a line as UTF-8 reads it ("\u05A4igo" of a DOS "Íñigo").
-QString utf8WordOf(QByteArrayView line)
+// The first word beyond ASCII of a text ("\u05A4igo" of a DOS "Íñigo" read as UTF-8).
+QString firstWordBeyondAscii(const QString &text)
 {
-    const QString text = QString::fromUtf8(line);
     const auto inWord = [&](qsizetype i) {
         const QChar c = text.at(i);
         return c.isLetterOrNumber() || c.isMark() || (c.unicode() >= 0x80 && !c.isSpace());
@@ -316,12 +315,123 @@ QString utf8WordOf(QByteArrayView line)
     return text.mid(start, end - start);
 }
 
+QString utf8WordOf(QByteArrayView line)
+{
+    return firstWordBeyondAscii(QString::fromUtf8(line));
+}
+
 // What the lines of letters by chance read as UTF-8, for a note that names them: "valid UTF-8 but
 // no text written so ("\u05A4igo" with --encoding UTF-8)". The option only where it reads them so.
 QString byChanceWhat(const QString &word, bool optionReads)
 {
     return optionReads ? QStringLiteral("valid UTF-8 but no text written so (\"%1\" with --encoding UTF-8)").arg(word)
                        : QStringLiteral("valid UTF-8 but no text written so (\"%1\" as UTF-8)").arg(word);
+}
+
+// A line of UTF-8 letters beside stray bytes: each sequence as UTF-8, each other byte in the page
+// (as Windows Latin 1 where the page leaves it empty).
+QString utf8AndPage(QByteArrayView line, quint32 encoding)
+{
+    QString text;
+    text.reserve(line.size());
+    for (qsizetype at = 0; at < line.size();) {
+        const qsizetype length = quint8(line.at(at)) < 0x80 ? 0 : PWUtf8SequenceAt(line.sliced(at));
+        if (length > 0) {
+            text += QString::fromUtf8(line.sliced(at, length));
+            at += length;
+            continue;
+        }
+        const QString inPage = CATextEncodings::decodeEightBit(line.sliced(at, 1), encoding);
+        text += inPage.size() == 1 && inPage.at(0).unicode() != 0xFFFD ? inPage : PWDecodeWindowsLatin1(line.sliced(at, 1));
+        ++at;
+    }
+    return text;
+}
+
+// The text of an 8-bit page a user named: the page reads every line whose words it reads, whether
+// or not its bytes happen to make UTF-8 (a Romanian "PĂŞUNEA" in Windows Latin 2, an ISO 8859-5
+// file of capitals that is valid UTF-8 throughout), and every line of no UTF-8 at all. A line of
+// UTF-8 text that the page reads as no words keeps its UTF-8 letters (a stray byte beside them read
+// in the page), and so does a line of UTF-8 text in a list of such lines, though the page reads its
+// words ("KÖLN" as "KÃ–LN"): each is named, with a word as the page reads it. A line with a byte
+// the page leaves empty is read as UTF-8 where it is that, else as Windows Latin 1, and named.
+QString decodeInNamedPage(QByteArrayView body, quint32 encoding, const char *codec, const char *codecName,
+                          CATextEncodings::DecodeReport &said)
+{
+    bool utf8List = false;
+    CAUtf8Lines::forEachLine(body, [&](QByteArrayView line, QByteArrayView) {
+        if (!utf8List && !CAUtf8Lines::isAscii(line) && CAUtf8Lines::plausibleUtf8(line))
+            utf8List = !CAUtf8Lines::readsAsWordsIn(line, encoding);
+    });
+    enum Kept { NoWords, Beside, InTheList, KeptKinds };
+    QList<qsizetype> kept[KeptKinds];
+    QString word[KeptKinds];
+    QList<qsizetype> unread;
+    // One decoder for every line, made again after a line it met an error in: a decoder that met
+    // one keeps saying so.
+    std::optional<QStringDecoder> pageDecoder;
+    QString text;
+    text.reserve(body.size());
+    qsizetype number = 0;
+    CAUtf8Lines::forEachLine(body, [&](QByteArrayView line, QByteArrayView end) {
+        ++number;
+        if (CAUtf8Lines::isAscii(line)) {
+            text += QLatin1StringView(line) + QLatin1StringView(end);
+            return;
+        }
+        const PWUtf8Evidence evidence = PWWeighUtf8(line);
+        std::optional<Kept> keep;
+        if (evidence.sequences > 0 && !CAUtf8Lines::readsAsWordsIn(line, encoding)) {
+            // UTF-8 that no text writes is no better than the page's letters: the page named reads it.
+            if (evidence.strayBytes == 0 && CAUtf8Lines::plausibleUtf8(line))
+                keep = NoWords;
+            else if (CAUtf8Lines::holdsUtf8(line))
+                keep = Beside;
+        } else if (evidence.sequences > 0 && evidence.strayBytes == 0 && utf8List && CAUtf8Lines::plausibleUtf8(line)) {
+            keep = InTheList;
+        }
+        if (keep) {
+            text += *keep == Beside ? utf8AndPage(line, encoding) : QString::fromUtf8(line);
+            kept[*keep].append(number);
+            if (word[*keep].isEmpty())
+                word[*keep] = firstWordBeyondAscii(CATextEncodings::decodeEightBit(line, encoding));
+        } else if (encoding == CATextEncodings::kWindowsLatin1) {
+            text += CATextEncodings::decodeWindowsLatin1(line);
+        } else {
+            if (!pageDecoder)
+                pageDecoder.emplace(codec, QStringConverter::Flag::Stateless);
+            const QString decoded = pageDecoder->decode(line);
+            if (!pageDecoder->hasError()) {
+                text += decoded;
+            } else {
+                pageDecoder.reset();
+                const std::optional<QString> utf8 = CAUtf8Lines::strictUtf8(line);
+                text += utf8 ? *utf8 : PWDecodeUtf8AndWindowsLatin1(line);
+                unread.append(number);
+            }
+        }
+        text += QLatin1StringView(end);
+    });
+    const QString page = CATextEncodings::displayName(encoding);
+    const QString utf8 = CATextEncodings::displayName(CATextEncodings::kUTF8);
+    QStringList sentences;
+    if (!kept[NoWords].isEmpty())
+        sentences.append(PWOtherEncodingLinesMessage(
+            kept[NoWords], utf8, QStringLiteral("UTF-8 text that %1 reads as no words (\"%2\")").arg(page, word[NoWords])));
+    if (!kept[Beside].isEmpty())
+        sentences.append(PWOtherEncodingLinesMessage(
+            kept[Beside], QStringLiteral("%1 where the bytes make it, else as %2").arg(utf8, page),
+            QStringLiteral("UTF-8 letters beside other bytes, which %1 reads as no words (\"%2\")").arg(page, word[Beside])));
+    if (!kept[InTheList].isEmpty())
+        sentences.append(PWOtherEncodingLinesMessage(
+            kept[InTheList], utf8,
+            QStringLiteral("UTF-8 text like the list's other lines, which %1 reads as \"%2\"").arg(page, word[InTheList])));
+    said.utf8Note = sentences.join(u' ');
+    if (!unread.isEmpty())
+        said.linesNote = PWOtherEncodingLinesMessage(
+            unread, CATextEncodings::displayName(CATextEncodings::kWindowsLatin1),
+            QStringLiteral("neither %1 nor UTF-8 text").arg(QString::fromLatin1(codecName)));
+    return text;
 }
 
 } // namespace
@@ -357,7 +467,7 @@ std::optional<QString> CATextEncodings::decode(const QByteArray &bytes, quint32 
         // those of 8-bit letters that happen to make UTF-8, are weighed together, as a whole file
         // would be, and read in the one 8-bit encoding their letters show, else in Windows Latin
         // 1. A line of UTF-8 letters beside a stray byte keeps its letters, the byte read as
-        // Windows Latin 1.
+        // Windows Latin 1, where no page reads the line as words.
         const std::optional<EightBitReading> eightBit = guessLines(body, localeLanguage(), true, !guessed);
         const quint32 linesEncoding = eightBit ? eightBit->encoding : kWindowsLatin1;
         enum class Kind { EightBit, ByChance, Mixed };
@@ -399,7 +509,9 @@ std::optional<QString> CATextEncodings::decode(const QByteArray &bytes, quint32 
             said.namesOtherReading = true;
         }
         if (!lines[int(Kind::Mixed)].isEmpty())
-            sentences.append(PWOtherEncodingLinesMessage(lines[int(Kind::Mixed)], displayName(kWindowsLatin1)));
+            sentences.append(PWOtherEncodingLinesMessage(
+                lines[int(Kind::Mixed)],
+                QStringLiteral("%1 where the bytes make it, else as %2").arg(displayName(kUTF8), displayName(kWindowsLatin1))));
         said.linesNote = sentences.join(u' ');
         said.namesUtf8 = !byChanceLines.isEmpty();
         said.namesOtherReading = said.namesOtherReading || said.namesUtf8;
@@ -481,26 +593,8 @@ std::optional<QString> CATextEncodings::decode(const QByteArray &bytes, quint32 
         setReason(reason, QStringLiteral("the text encoding %1 cannot be read here").arg(QString::fromLatin1(entry->displayName)));
         return std::nullopt;
     }
-    if (encoding != kUTF8 && script(encoding) && CAUtf8Lines::mostlyUtf8(body)) {
-        // An 8-bit page chosen for a list that is UTF-8 in the main, with lines of another page
-        // pasted into it: the page reads the lines a guess reads otherwise than as UTF-8 (those
-        // its note named with this option); the others stay UTF-8, and a line of UTF-8 letters
-        // beside a stray byte keeps its letters. A list of UTF-8 lines alone is read in the page
-        // chosen, whole.
-        bool otherwise = false;
-        QList<qsizetype> unused;
-        QString text = decodeLineByLine(
-            body, CAUtf8Lines::plausibleUtf8,
-            [&](QByteArrayView line) {
-                otherwise = true;
-                return CAUtf8Lines::holdsUtf8(line) ? PWDecodeUtf8AndWindowsLatin1(line) : decodeEightBit(line, encoding);
-            },
-            unused);
-        if (otherwise)
-            return text;
-    }
-    if (encoding == kWindowsLatin1)
-        return decodeWindowsLatin1(body);
+    if (encoding != kUTF8 && script(encoding))
+        return decodeInNamedPage(body, encoding, entry->codec, entry->displayName, said);
     QString text = decoder.decode(body);
     if (!decoder.hasError())
         return text;
@@ -595,5 +689,11 @@ std::optional<CATextEncodings::EightBitReading> CATextEncodings::guessLines(QByt
     });
     if (sample.isEmpty())
         return std::nullopt;
-    return guessSample(sample + context, language);
+    // A dash that may join two names ("Jean–éric") counts against a reading like any sign against a
+    // word, unless no reading stands without it: then it weighs as the words it joins.
+    bool joinsDecide = false;
+    std::optional<EightBitReading> reading = guessSample(sample + context, language, false, &joinsDecide);
+    if (!reading && joinsDecide)
+        reading = guessSample(sample + context, language, true);
+    return reading;
 }

@@ -99,6 +99,10 @@ public:
         // Rare letters: a Greek word opening with a dialytika ("Ϋ"). They only count against
         // the rest; another reading of the same letters is no likelier for lacking them.
         qsizetype rareLetters = 0;
+        // Of the strong marks, the dashes that may join two names of their own ("Jean–éric" of a
+        // Mac file), where a misread letter would leave a letter or two on one side ("Bego–a") or
+        // a plain letter after it ("Mu–oz").
+        qsizetype joins = 0;
         // The words with letters beyond ASCII and the signs beyond ASCII: what the marks are
         // weighed against. Mild marks, rare letters and items count once for each distinct token
         // (a run between spaces and ASCII punctuation).
@@ -108,9 +112,10 @@ public:
     // Whether the marks rule a reading out: a character no text holds, a strong mark, or mild
     // marks and rare letters more than one for each three items (one at least): a rare letter or
     // sign does not turn a text of words away.
-    static bool marked(const LetterWeight &weight)
+    // With joined, a dash that may join two names weighs as the two words it joins.
+    static bool marked(const LetterWeight &weight, bool joined = false)
     {
-        return weight.impossible || weight.strong > 0
+        return weight.impossible || weight.strong > (joined ? weight.joins : 0)
             || weight.mild + weight.rareLetters > std::max<qsizetype>(1, weight.items / 3);
     }
 
@@ -153,6 +158,8 @@ public:
         QString linesNote;
         // A guessed file of one 8-bit encoding throughout, read in it: a note.
         QString fileNote;
+        // The lines of UTF-8 that an 8-bit page a user named did not read, kept as UTF-8: a note.
+        QString utf8Note;
         // The reading of a UTF-8 list's lines that are no UTF-8 text, where their letters were
         // weighed.
         std::optional<EightBitReading> linesReading;
@@ -170,9 +177,14 @@ public:
     //   "Íñigo"), are weighed together as a whole file is (guessEightBit) and read in the reading
     //   taken, else in Windows Latin 1; the other readings that spell their words as well are
     //   named, each with the option that reads them so. A line of UTF-8 letters beside stray bytes
-    //   is read as UTF-8 where its bytes are that and as Windows Latin 1 elsewhere.
-    // - An 8-bit encoding chosen for such a list reads the lines that a guess reads otherwise than
-    //   as UTF-8; the others stay UTF-8.
+    //   that no page reads as words is read as UTF-8 where its bytes are that and as Windows Latin
+    //   1 elsewhere, and named so; one that a page reads as words is weighed with the 8-bit lines
+    //   ("PĂŞUNEA ... ROMÂNIA" in Windows Latin 2, whose "ĂŞ" make UTF-8 for "ê").
+    // - An 8-bit encoding chosen reads every line whose words it reads, whether or not its bytes
+    //   happen to make UTF-8, and every line of no UTF-8 at all. A line of UTF-8 it reads as no
+    //   words keeps its UTF-8 letters, and so does a line of UTF-8 text in a list that holds such
+    //   lines ("KÖLN", which Windows Latin 1 reads as "KÃ–LN"); report->utf8Note names them, with
+    //   a word as the page reads them. A line with a byte the page leaves empty is read as below.
     // - Any other encoding chosen that does not read a line reads it as UTF-8 when it is that,
     //   else as Windows Latin 1.
     // - An encoding guessed (detect()) reads the lines that are not UTF-8 (nor letters by chance),
@@ -222,6 +234,8 @@ public:
     //   silence over another about as good.
     // - A small letter before a capital inside a word is no mark where it is an Irish prefix
     //   ("na hÉireann", "i nGaillimh": CALetterPairs::isIrishPrefix).
+    // - Where no reading is unmarked, a dash that may join two names ("Jean–éric" of Mac OS Roman)
+    //   weighs as the two words it joins, and the readings are weighed again.
     // Nothing when no reading is unmarked: then no guess is good enough to read the file without
     // naming its lines.
     static std::optional<EightBitReading> guessEightBit(const QByteArray &bytes, const QString &language);
@@ -255,8 +269,11 @@ public:
     static QString decodeWindowsLatin1(QByteArrayView bytes);
 
 private:
-    // guessEightBit() of the lines that matter, one after another, each ended by a line feed.
-    static std::optional<EightBitReading> guessSample(const QByteArray &sample, const QString &language);
+    // guessEightBit() of the lines that matter, one after another, each ended by a line feed. With
+    // joined, a dash that may join two names weighs as the two words it joins; *joinsDecide tells
+    // whether some reading ruled out is marked by such dashes alone.
+    static std::optional<EightBitReading> guessSample(const QByteArray &sample, const QString &language,
+                                                      bool joined = false, bool *joinsDecide = nullptr);
     // guessEightBit() of the lines that are no UTF-8 text (nor, unless byChanceAreUtf8, letters by
     // chance); with noUtf8, only of those that hold no UTF-8 letters either (the 8-bit lines of a
     // file that is UTF-8 in the main).

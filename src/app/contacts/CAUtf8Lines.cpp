@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,6 +98,14 @@ struct LatinWords
 bool isPhonetic(QChar c)
 {
     return c.unicode() >= 0x0250 && c.unicode() <= 0x02FF;
+}
+
+// The Latin letters that only the living languages whose alphabets hold them write: the phonetic
+// letters, and those of Latin Extended-B (the hooked letters of Hausa, Pinyin's tones beside
+// letters no alphabet has, "Ɏ", "Ȏ", "ȼ").
+bool writtenByFewLanguages(QChar c)
+{
+    return isPhonetic(c) || (c.unicode() >= 0x0180 && c.unicode() <= 0x024F);
 }
 
 const LatinWords &latinWords()
@@ -185,36 +194,73 @@ const PageTables &pageTables()
     return tables;
 }
 
-// The pages (a bit for each of pageTables()) that read a word beyond ASCII with no sign of a
-// misread letter. A file repeats its words, so each is weighed once: the answers of the words
-// weighed on this thread are kept, a bounded number of them.
-quint32 pagesReadingWord(QByteArrayView word)
+// Of the pages wanted (a bit for each of pageTables()), those that read a word beyond ASCII with
+// no sign of a misread letter, a dash that may join two names weighed as the words it joins
+// ("Jean–éric" of Mac OS Roman, whose "–é" make UTF-8 for a Cyrillic "Ў"). A file repeats its
+// words, so each is weighed once in a page: the answers of the words weighed on this thread are
+// kept, a bounded number of them.
+quint32 pagesReadingWord(QByteArrayView word, quint32 wanted = ~quint32(0))
 {
     constexpr qsizetype kKept = 65536;
-    thread_local QHash<QByteArray, quint32> kept;
+    struct Known
+    {
+        quint32 weighed = 0;
+        quint32 reading = 0;
+    };
+    thread_local QHash<QByteArray, Known> kept;
     const QByteArray key = word.toByteArray();
-    if (const auto found = kept.constFind(key); found != kept.cend())
-        return *found;
+    Known known = kept.value(key);
     const PageTables &tables = pageTables();
-    quint32 pages = 0;
     QString text(word.size(), Qt::Uninitialized);
     for (std::size_t page = 0; page < tables.encodings.size(); ++page) {
+        const quint32 bit = quint32(1) << page;
+        if (!(wanted & bit) || (known.weighed & bit))
+            continue;
         for (qsizetype i = 0; i < word.size(); ++i)
             text[i] = QChar(tables.characters[page][quint8(word.at(i))]);
-        if (!CATextEncodings::marked(CATextEncodings::weighLetters(text, tables.encodings[page])))
-            pages |= quint32(1) << page;
+        known.weighed |= bit;
+        if (!CATextEncodings::marked(CATextEncodings::weighLetters(text, tables.encodings[page]), true))
+            known.reading |= bit;
     }
-    if (kept.size() >= kKept)
+    if (kept.size() >= kKept && !kept.contains(key))
         kept.clear();
-    kept.insert(key, pages);
-    return pages;
+    kept.insert(key, known);
+    return known.reading & wanted;
+}
+
+// Calls weigh(word) for each word beyond ASCII of a line, while it answers true: words end at
+// ASCII characters other than letters, as a field's words do (a digit is no letter a mark could
+// stand against either).
+template<typename Weigh>
+void forEachWordBeyondAscii(QByteArrayView line, Weigh weigh)
+{
+    qsizetype start = 0;
+    bool beyondAscii = false;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        const auto byte = i < line.size() ? quint8(line.at(i)) : quint8(0);
+        const bool ends = i == line.size() || (byte < 0x80 && !QChar::isLetter(char32_t(byte)));
+        if (!ends) {
+            beyondAscii = beyondAscii || byte >= 0x80;
+            continue;
+        }
+        if (beyondAscii && !weigh(line.sliced(start, i - start)))
+            return;
+        start = i + 1;
+        beyondAscii = false;
+    }
 }
 
 } // namespace
 
 bool CAUtf8Lines::writtenInLatinWords(QChar c)
 {
-    return latinWords().letters.contains(c.unicode());
+    // The alphabets of the locale data list small letters; their Latin capitals are written too
+    // (Kabyle's "Ɣ" of "ɣ", Akan's "Ɔ" of "ɔ"), but not the capital of a Greek sign a Latin page
+    // holds ("Μ" of the micro sign's "μ" is a Greek word's).
+    const QSet<char16_t> &letters = latinWords().letters;
+    return letters.contains(c.unicode())
+        || (c.script() == QChar::Script_Latin
+            && (letters.contains(c.toLower().unicode()) || letters.contains(c.toUpper().unicode())));
 }
 
 bool CAUtf8Lines::isAscii(QByteArrayView bytes)
@@ -238,6 +284,12 @@ qsizetype CAUtf8Lines::foreignLetters(QByteArrayView line)
     // variation selector) or another mark carries one.
     bool carriesMarks = false;
     QChar letter; // the last letter, which the marks after it stand on
+    // No text writes a small letter beyond ASCII inside a word of capitals, between two capitals
+    // ("PêUNII" of a Romanian "PĂŞUNII" in Windows Latin 2) or closing it after two ("DEVč" of a
+    // Slovak "DEVÄŤ"), but the German sharp s. (Before capitals it may be a sign's: "μMOL".)
+    qsizetype capitalsInARow = 0;
+    bool smallAfterACapital = false;
+    bool smallAfterCapitals = false;
     const auto ofLatinWords = [&letter](QChar mark) {
         const QChar::Script script = mark.script();
         const bool anyScript = script == QChar::Script_Inherited || script == QChar::Script_Common;
@@ -246,7 +298,15 @@ qsizetype CAUtf8Lines::foreignLetters(QByteArrayView line)
             || (anyScript && !latinWords().marksOfPairs.contains(mark.unicode())
                 && QString(letter).normalized(QString::NormalizationForm_D).size() == 1);
     };
+    QChar before; // the character before this one
     for (const QChar c : text) {
+        // No text holds a character Unicode leaves unassigned (code page 850's "ÍÉ" make U+0590),
+        // nor a digit of another script inside a Latin word (ISO Latin 2's "ŮŠ" make an Arabic
+        // "٩").
+        const QChar previous = std::exchange(before, c);
+        if (c.category() == QChar::Other_NotAssigned
+            || (c.isDigit() && c.unicode() >= 0x80 && previous.isLetter() && previous.script() == QChar::Script_Latin))
+            ++foreign;
         if (c.isMark()) {
             if (!carriesMarks)
                 ++foreign;
@@ -255,15 +315,26 @@ qsizetype CAUtf8Lines::foreignLetters(QByteArrayView line)
             continue;
         }
         if (c.isLetter()) {
+            if (smallAfterACapital && c.isUpper())
+                ++foreign;
+            const bool small = c.unicode() >= 0x80 && c.unicode() != 0x00DF
+                && (c.isLower() || c.unicode() == 0x00AA || c.unicode() == 0x00BA);
+            smallAfterACapital = small && capitalsInARow >= 1;
+            smallAfterCapitals = small && capitalsInARow >= 2;
+            capitalsInARow = c.isUpper() ? capitalsInARow + 1 : 0;
             letter = c;
-            // The phonetic letters and modifiers are Latin, but only the living languages that
-            // write some of them put those in names and addresses.
-            const bool ofLatinWords = c.unicode() < 0x80 || (c.script() == QChar::Script_Latin && !isPhonetic(c))
-                || writtenInLatinWords(c);
+            // The phonetic letters and modifiers, and those of Latin Extended-B, are Latin, but
+            // only the living languages that write some of them put those in names and addresses.
+            const bool ofLatinWords = c.unicode() < 0x80
+                || (c.script() == QChar::Script_Latin && !writtenByFewLanguages(c)) || writtenInLatinWords(c);
             (ofLatinWords ? latin : other) += 1;
             carriesMarks = true;
             continue;
         }
+        if (smallAfterCapitals)
+            ++foreign;
+        smallAfterACapital = smallAfterCapitals = false;
+        capitalsInARow = 0;
         carriesMarks = !c.isSpace() && c.category() != QChar::Other_Control
             && !(c.unicode() < 0x80 && c.isPunct() && c != u'#' && c != u'*');
         if (latin > 0)
@@ -276,26 +347,30 @@ qsizetype CAUtf8Lines::foreignLetters(QByteArrayView line)
 
 bool CAUtf8Lines::readsAsEightBitWords(QByteArrayView line)
 {
-    // Words end at ASCII characters other than letters, as a field's words do (a digit is no
-    // letter a mark could stand against either); the pages that read every one of them so read
-    // the line so. A word weighed once for a line is weighed once for the file: files repeat
-    // their words.
+    // The pages that read every word so read the line so. A word weighed once for a line is
+    // weighed once for the file: files repeat their words.
     quint32 pages = ~quint32(0);
-    qsizetype start = 0;
-    bool beyondAscii = false;
-    for (qsizetype i = 0; i <= line.size() && pages != 0; ++i) {
-        const auto byte = i < line.size() ? quint8(line.at(i)) : quint8(0);
-        const bool ends = i == line.size() || (byte < 0x80 && !QChar::isLetter(char32_t(byte)));
-        if (!ends) {
-            beyondAscii = beyondAscii || byte >= 0x80;
-            continue;
-        }
-        if (beyondAscii)
-            pages &= pagesReadingWord(line.sliced(start, i - start));
-        start = i + 1;
-        beyondAscii = false;
-    }
+    forEachWordBeyondAscii(line, [&pages](QByteArrayView word) {
+        pages &= pagesReadingWord(word, pages);
+        return pages != 0;
+    });
     return pages != 0;
+}
+
+bool CAUtf8Lines::readsAsWordsIn(QByteArrayView line, quint32 encoding)
+{
+    const PageTables &tables = pageTables();
+    const auto page = std::find(tables.encodings.cbegin(), tables.encodings.cend(), encoding);
+    bool words = true;
+    forEachWordBeyondAscii(line, [&](QByteArrayView word) {
+        // A page no guess weighs (ISO Latin 1) is weighed word by word here.
+        words = page != tables.encodings.cend()
+            ? pagesReadingWord(word, quint32(1) << (page - tables.encodings.cbegin())) != 0
+            : !CATextEncodings::marked(
+                  CATextEncodings::weighLetters(CATextEncodings::decodeEightBit(word, encoding), encoding), true);
+        return words;
+    });
+    return words;
 }
 
 bool CAUtf8Lines::lettersByChance(QByteArrayView line)
@@ -322,11 +397,15 @@ std::optional<QString> CAUtf8Lines::plausibleUtf8(QByteArrayView line)
 
 namespace {
 
-// The sequences of a line that count against UTF-8: those of letters by chance.
+// The sequences of a line that count against UTF-8: those of letters by chance, and all those of
+// a line that is no UTF-8 as a whole and whose bytes an 8-bit page reads as words ("PĂŞUNEA ...
+// ROMÂNIA" in Windows Latin 2, whose "ĂŞ" make a "ê").
 qsizetype sequencesByChance(QByteArrayView line, const PWUtf8Evidence &evidence)
 {
     if (evidence.sequences == 0)
         return 0;
+    if (evidence.strayBytes > 0)
+        return CAUtf8Lines::readsAsEightBitWords(line) ? evidence.sequences : 0;
     const qsizetype foreign = CAUtf8Lines::foreignLetters(line);
     return foreign > 0 && CAUtf8Lines::readsAsEightBitWords(line) ? foreign : 0;
 }
@@ -335,7 +414,8 @@ qsizetype sequencesByChance(QByteArrayView line, const PWUtf8Evidence &evidence)
 
 bool CAUtf8Lines::holdsUtf8(QByteArrayView line)
 {
-    // A line of valid UTF-8 that is no UTF-8 text is letters by chance throughout.
+    // A line of valid UTF-8 that is no UTF-8 text is letters by chance throughout, and so is every
+    // sequence of a line that a page reads as words.
     const PWUtf8Evidence evidence = PWWeighUtf8(line);
     if (evidence.strayBytes == 0)
         return false;

@@ -26,11 +26,17 @@ public:
     // of another script or a phonetic one in a word of Latin letters that no living language
     // writes there ("STÓŁ" in ISO Latin 2 is "ST" and a Cyrillic "ӣ", "ĘŻ" a phonetic "ʯ"); a
     // combining mark that opens a word, following no letter ("Íñigo" in code page 850 is a Hebrew
-    // accent and "igo"); and a mark of another script on a Latin letter.
+    // accent and "igo"); a mark of another script on a Latin letter; a small letter inside a word
+    // of capitals or closing it ("PêUNII" of a Romanian "PĂŞUNII" in Windows Latin 2), but the
+    // German sharp s; a letter of Latin Extended-B that no alphabet holds ("TAKTɎ" of a Czech
+    // "TAKTÉŽ"); a digit of another script in a Latin word; a character Unicode leaves unassigned.
     static qsizetype foreignLetters(QByteArrayView line);
     // Whether one of the weighed 8-bit code pages reads every word beyond ASCII of the line with
     // no sign of a misread letter (CATextEncodings::weighLetters leaves it unmarked).
     static bool readsAsEightBitWords(QByteArrayView line);
+    // Whether one 8-bit page reads every word beyond ASCII of the line so: the page a user named
+    // reads the line as words.
+    static bool readsAsWordsIn(QByteArrayView line, quint32 encoding);
     // Whether bytes that make UTF-8 are 8-bit letters all the same: UTF-8 that no text writes
     // (foreignLetters) whose 8-bit reading spells words ("Íñigo" of code page 850). A "Məmmədov",
     // an "Aliʻi", a "10μF" or a "Mаria" typed with a Cyrillic "а" stay UTF-8: no 8-bit reading
@@ -45,6 +51,7 @@ public:
     // program's letters beside a stray byte of another encoding): sequences of its own, not only
     // those its 8-bit letters happen to make, and not outnumbered by the bytes that stand in none.
     // A line that is valid UTF-8 holds none: if it is no UTF-8 text, its letters are by chance.
+    // Nor does a line whose words an 8-bit page reads: its sequences are that page's letters.
     static bool holdsUtf8(QByteArrayView line);
     // Whether the bytes are UTF-8 in the main: more lines with non-ASCII characters decode as
     // UTF-8 than do not, or the file's valid UTF-8 sequences are not outnumbered by the bytes that

@@ -203,6 +203,51 @@ TEST_F(BatchJobEightBitContactsTest, DosLinesInAUtf8ListPrintAsWrittenAndAreName
     EXPECT_GE(pastedFiles, 3);
 }
 
+// Files whose letters make UTF-8 by chance in places, printed as a user gets them: a Romanian list
+// in Windows Latin 2 (its "ĂŞ" of capitals make UTF-8 for "ê"), alone and with its page named; an
+// ISO 8859-5 list of capitals valid UTF-8 but for one line, with its page named; a Mac "Jean–éric"
+// alone; a UTF-8 Ukrainian list given the Windows Cyrillic page, which reads it as no words. The job
+// is done (exit 0), the PDF holds every name as written, and the job names the reading as it was
+// done: the page guessed, nothing for a page named that read every line, the UTF-8 lines it kept
+// with the page's word.
+TEST_F(BatchJobEightBitContactsTest, LettersThatMakeUtf8ByChancePrintAsTheirPageSpellsThem)
+{
+    const QStringList romanian = {u"ION,PĂŞUNEA,TĂŞAD"_s, u"MARIA,CÂŞTIG,ROMÂNIA"_s};
+    const QStringList capitals = {u"ТЕЩА,ЯЛТА,ЦИТАТА"_s, u"ШАФА,ХАТИЩЕ,ТОЧА"_s, u"ЩАТИ,УЗУН,ЯЛТА"_s,
+                                  u"ТОШНЫЙ,ШАФА,ТЕЩА"_s, u"Иван,Петров,Москва"_s};
+    const QStringList ukrainian = {u"ОЛЕКСАНДР,ШЕВЧЕНКО,Київ"_s, u"ОЛЕНА,КОВАЛЕНКО,Харків"_s};
+    const QString utf8Kept = u"UTF-8 text that Cyrillic (Windows) reads as no words (\"%1\")"_s.arg(
+        decodedIn(u"windows-1251"_s, u"ОЛЕКСАНДР"_s.toUtf8()).section(u'\u00a0', 0, 0));
+    const struct
+    {
+        const char *codePage;
+        QStringList persons;
+        QStringList options;
+        QString said; // empty: nothing said of the reading
+    } cases[] = {
+        {"windows-1250", romanian, {}, u"it was read as Central European (Windows Latin 2)"_s},
+        {"windows-1250", romanian, {u"--encoding"_s, u"windows-1250"_s}, {}},
+        {"ISO-8859-5", capitals, {u"--encoding"_s, u"ISO-8859-5"_s}, {}},
+        {"macintosh", {u"Jean–éric,Martin,Paris"_s}, {}, u"it was read as Western (Mac OS Roman)"_s},
+        {"UTF-8", ukrainian, {u"--encoding"_s, u"windows-1251"_s}, utf8Kept},
+    };
+    for (const auto &c : cases) {
+        NamesFile file {u"xx"_s, QString::fromLatin1(c.codePage), c.persons, {}, {}};
+        file.bytes = "First Name,Last Name,City\n" + QStringEncoder(c.codePage).encode(file.text());
+        SCOPED_TRACE(qPrintable(file.persons.first() + u" in "_s + file.codePage + u' ' + c.options.join(u' ')));
+        QStringList words;
+        const ProgramRun run = print(file, c.options, &words);
+        EXPECT_EQ(run.status, 0) << qPrintable(run.err);
+        for (const QString &name : namesOf(file))
+            EXPECT_TRUE(words.contains(name)) << qPrintable(name + u" in: "_s + words.join(u' '));
+        if (c.said.isEmpty()) {
+            EXPECT_FALSE(run.err.contains(u"UTF-8"_s) || run.err.contains(u"read as"_s)) << qPrintable(run.err);
+        } else {
+            EXPECT_TRUE(run.err.contains(c.said)) << qPrintable(run.err);
+        }
+    }
+}
+
 // The option takes the names of the encodings, whatever their case, and refuses any other with
 // the names it takes; it belongs to a delimited file's persons.
 TEST_F(BatchJobEightBitContactsTest, TheEncodingOptionTakesKnownNamesAndRefusesOthers)

@@ -134,7 +134,7 @@ TEST_F(BatchJobUtf8ContactsTest, LettersOfOtherScriptsInLatinWordsPrintAsWritten
 // one of a Mac file that Western text reads otherwise ("Ángel"): the job prints the pasted name as
 // its letters spell it, or names the reading that does, and fails naming the line with what
 // UTF-8 reads there (never a missing letter of a misreading); the option named prints every name
-// as written and says nothing more.
+// as written, the list's UTF-8 lines kept as UTF-8 and named so.
 TEST_F(BatchJobUtf8ContactsTest, LinesPastedFromAnotherProgramPrintAsWrittenWithTheOptionNamed)
 {
     const QStringList utf8 = {u"Zoë,Müller,Hauptstraße 1,Köln"_s, u"Åsa,Berg,Storgatan 2,Malmö"_s};
@@ -163,7 +163,13 @@ TEST_F(BatchJobUtf8ContactsTest, LinesPastedFromAnotherProgramPrintAsWrittenWith
         QStringList chosen;
         const ProgramRun again = print(bytes, {u"--encoding"_s, QString::fromLatin1(c.option)}, &chosen);
         EXPECT_EQ(again.status, 0) << qPrintable(again.err);
-        EXPECT_FALSE(saysOfTheReading(again.err)) << qPrintable(again.err);
+        // The page reads the list's UTF-8 lines as no words: they keep their letters, and only they
+        // are named so.
+        EXPECT_TRUE(again.err.contains(u"Lines 2 and 3 of the file are UTF-8 text that "_s)) << qPrintable(again.err);
+        EXPECT_TRUE(again.err.contains(u"they were read as Unicode (UTF-8)."_s)) << qPrintable(again.err);
+        EXPECT_FALSE(again.err.contains(u"not UTF-8"_s) || again.err.contains(u"Line 4"_s)
+                     || again.err.contains(u"no installed font"_s))
+            << qPrintable(again.err);
         EXPECT_EQ(missing(utf8 + QStringList {c.person}, chosen), QStringList()) << qPrintable(chosen.join(u' '));
     }
 }

@@ -42,8 +42,10 @@ TEST(CAEightBitCorpus, ReadsRightWhatEarlierBuildsReadRight)
             const bool noted = !right && noteNamesTheRightReading(text, file);
             ++counts[locale][right ? 'R' : noted ? 'N' : 'W'];
             recordOutcome("corpus", file.bytes(), localeName(locale, file.language), text, right ? 'R' : noted ? 'N' : 'W');
-            if (locale == u"own")
+            if (locale == u"own") {
                 rightUnderOwn.insert(file.file, right);
+                recordNamedOutcomes("corpus", file.bytes(), file.codePages);
+            }
             if (file.earlierRight(locale)) {
                 // The words the reading spells otherwise than the original are real words too.
                 const QSet<QString> misread = wordsOf(recordsRead(text)).subtract(wordsOf(file.original()));

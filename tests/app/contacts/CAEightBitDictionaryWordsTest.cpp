@@ -15,6 +15,7 @@
 
 #include "app/contacts/CADelimitedText.h"
 #include "app/contacts/CATextEncodings.h"
+#include "app/contacts/CAUtf8Lines.h"
 
 #include <QFile>
 #include <QHash>
@@ -150,8 +151,9 @@ QStringList drawWords(const Language &language, std::mt19937 &random, int count)
     return words;
 }
 
-// Every word of the dictionary (its first line is a count).
-QStringList everyWord(const Language &language)
+// Every word of the dictionary (its first line is a count); with pairsOnly, those of two letters
+// beyond ASCII side by side, the only ones whose 8-bit bytes can make a UTF-8 character.
+QStringList everyWord(const Language &language, bool pairsOnly = false)
 {
     QByteArray set;
     const QByteArray bytes = dictionaryBytes(language, &set);
@@ -159,6 +161,11 @@ QStringList everyWord(const Language &language)
     const QStringList lines = QString(QStringDecoder(set.constData()).decode(bytes)).split(u'\n');
     QStringList words;
     for (const QString &line : lines.mid(1)) {
+        const bool pair = std::adjacent_find(line.cbegin(), line.cend(), [](QChar a, QChar b) {
+                              return a.unicode() >= 0x80 && b.unicode() >= 0x80;
+                          }) != line.cend();
+        if (pairsOnly && !pair)
+            continue;
         if (const QString word = wordOfLine(line); !word.isEmpty())
             words.append(word);
     }
@@ -419,6 +426,8 @@ TEST(CAEightBitDictionaryWords, WesternFilesReadRightAndOthersUnderTheirLocale)
             const bool named = !right && namesTheRightReading(note, file);
             ++table[file.codePage][kind][right ? 0 : named ? 1 : 2];
             eightbitcorpus::recordOutcome("words", file.bytes, locale.toLatin1(), text, right ? 'R' : named ? 'N' : 'W');
+            if (locale == locales.first())
+                eightbitcorpus::recordNamedOutcomes("words", file.bytes, {file.codePage});
             // Mac OS Roman and the DOS page are read where Windows Latin 1 is plainly wrong; where
             // several spell words, Windows Latin 1 is read and the others named.
             const bool mustBeRight = file.western
@@ -571,6 +580,8 @@ TEST(CAEightBitDictionaryWords, OneNameFilesReadRightOrNameTheRightReading)
             ++table[file.codePage][right ? 0 : named ? 1 : 2];
             eightbitcorpus::recordOutcome("onename", file.bytes, name.toLatin1(), reading.encoding, reading.linesNamed,
                                           reading.named, right ? 'R' : named ? 'N' : 'W');
+            if (locale == u"C.UTF-8")
+                eightbitcorpus::recordNamedOutcomes("onename", file.bytes, {file.codePage});
             EXPECT_TRUE(right || named) << qPrintable(u"read:\n"_s + reading.persons + u"written:\n"_s + file.text
                                                       + reading.note);
         }
@@ -602,7 +613,7 @@ TEST(CAEightBitDictionaryWords, WordsWhoseBytesAreUtf8NoTextWritesReadAsTheirCod
             continue;
         const QString own = QString::fromLatin1(language.dictionary) + u".UTF-8"_s;
         QSet<QString> taken;
-        for (const QString &word : everyWord(language)) {
+        for (const QString &word : everyWord(language, true)) {
             // Only two letters beyond ASCII side by side make the two bytes of a UTF-8 character.
             const bool twoBeyondAscii = std::adjacent_find(word.cbegin(), word.cend(), [](QChar a, QChar b) {
                                             return a.unicode() >= 0x80 && b.unicode() >= 0x80;
@@ -623,6 +634,11 @@ TEST(CAEightBitDictionaryWords, WordsWhoseBytesAreUtf8NoTextWritesReadAsTheirCod
                             SCOPED_TRACE(qPrintable(name + u" in "_s + codePage + u" under "_s + locale));
                             const eightbitcorpus::LocaleNamed scope(locale.toLatin1());
                             const Reading reading = readFile(file);
+                            eightbitcorpus::recordOutcome("utf8words", file, locale.toLatin1(), reading.encoding,
+                                                          reading.linesNamed, reading.named,
+                                                          reading.persons == persons ? 'R' : 'N');
+                            if (locale == u"C.UTF-8")
+                                eightbitcorpus::recordNamedOutcomes("utf8words", file, {codePage});
                             EXPECT_NE(reading.encoding, CATextEncodings::kUTF8);
                             EXPECT_FALSE(reading.linesNamed);
                             EXPECT_TRUE(reading.persons == persons
@@ -648,6 +664,10 @@ TEST(CAEightBitDictionaryWords, WordsWhoseBytesAreUtf8NoTextWritesReadAsTheirCod
                         SCOPED_TRACE(qPrintable(name + u" in "_s + codePage + u" pasted into UTF-8 under "_s + locale));
                         const eightbitcorpus::LocaleNamed scope(locale.toLatin1());
                         CADelimitedText text(list);
+                        eightbitcorpus::recordOutcome("pasted", list, locale.toLatin1(), text,
+                                                      eightbitcorpus::recordsRead(text) == utf8Persons + pastedPerson ? 'R' : 'N');
+                        if (locale == u"C.UTF-8")
+                            eightbitcorpus::recordNamedOutcomes("pasted", list, {codePage});
                         EXPECT_EQ(text.encoding(), CATextEncodings::kUTF8);
                         EXPECT_TRUE(text.readingInDoubt());
                         ASSERT_EQ(text.problems().size(), 1);
@@ -677,6 +697,87 @@ TEST(CAEightBitDictionaryWords, WordsWhoseBytesAreUtf8NoTextWritesReadAsTheirCod
     EXPECT_GT(pasted, 10);
     std::cout << "readings of words whose bytes are UTF-8 no text writes: " << files << ", pasted into UTF-8 lists: "
               << pasted << std::endl;
+}
+
+} // namespace
+
+namespace {
+
+// Words of the dictionary of every language of the Latin code pages in capitals, written in each
+// of its code pages, whose bytes are valid UTF-8 by chance ("PĂŞUNE" of Windows Latin 2 is "PêUNE",
+// "CIĘŻARNO" holds a phonetic "ʯ", code page 850's "NÍÉT" an unassigned U+0590), a few of each
+// code page spread over the dictionary, each the one person of a file and five of them together:
+// with the page named (--encoding, the import dialog's menu) each file reads as written and says
+// nothing; guessed, it reads as written or names the reading that is. The guessed readings per
+// code page are printed.
+TEST(CAEightBitDictionaryWords, CapitalWordsWhoseBytesMakeUtf8ReadAsWrittenInThePageNamed)
+{
+    using namespace dictionarywords;
+    if (const QString missing = missingDictionaries(); !missing.isEmpty())
+        GTEST_SKIP() << "the hunspell dictionaries of " << missing.toStdString() << " are not installed";
+    constexpr qsizetype kEach = 12;
+    constexpr qsizetype kWeighed = 6000;
+    const eightbitcorpus::LocaleNamed scope("C.UTF-8");
+    std::map<QString, std::array<int, 3>> guessed; // code page: right, named, otherwise
+    int files = 0;
+    for (const Language &language : languages()) {
+        if (CATextEncodings::script(*CATextEncodings::fromName(language.codePages.first())) != QChar::Script_Latin)
+            continue;
+        // Words spread over the whole dictionary, a bounded number of them.
+        const QStringList words = everyWord(language, true);
+        const qsizetype stride = std::max<qsizetype>(1, words.size() / kWeighed);
+        QStringList names;
+        QSet<QString> seen;
+        for (qsizetype i = 0; i < words.size(); i += stride) {
+            if (const QString name = capitals(words.at(i), language); !seen.contains(name)) {
+                seen.insert(name);
+                names.append(name);
+            }
+        }
+        for (const QString &codePage : language.codePages) {
+            const QByteArray codec = codePage.toLatin1();
+            QStringList found;
+            QStringEncoder encoder(codec.constData(), QStringConverter::Flag::Stateless);
+            for (const QString &name : std::as_const(names)) {
+                const QByteArray bytes = encoder.encode(name);
+                // An encoder that met a character its page lacks keeps saying so.
+                const bool written = !encoder.hasError();
+                if (!written)
+                    encoder = QStringEncoder(codec.constData(), QStringConverter::Flag::Stateless);
+                const bool beyondAscii = std::any_of(bytes.cbegin(), bytes.cend(), [](char b) { return quint8(b) >= 0x80; });
+                if (written && beyondAscii && CAUtf8Lines::strictUtf8(bytes))
+                    found.append(name);
+            }
+            QStringList texts;
+            const qsizetype step = std::max<qsizetype>(1, found.size() / kEach);
+            for (qsizetype i = 0; i < found.size() && texts.size() < kEach; i += step)
+                texts.append(found.at(i) + u",,,\n"_s);
+            if (texts.size() >= 5)
+                texts.append(texts.first(5).join(QString()));
+            const quint32 page = *CATextEncodings::fromName(codePage);
+            for (const QString &text : std::as_const(texts)) {
+                SCOPED_TRACE(qPrintable(text.left(60) + u" in "_s + codePage));
+                const QByteArray bytes = "First Name,Last Name,Street,City\n" + QStringEncoder(codec.constData()).encode(text);
+                CADelimitedText named(bytes);
+                ASSERT_TRUE(named.setEncoding(page));
+                EXPECT_EQ(eightbitcorpus::recordsRead(named), text);
+                EXPECT_TRUE(named.notes().isEmpty()) << qPrintable(named.notes().join(u'\n'));
+                EXPECT_TRUE(named.problems().isEmpty()) << qPrintable(named.problems().join(u'\n'));
+                const Reading reading = readFile(bytes);
+                const bool right = reading.persons == text;
+                const bool rightNamed =
+                    !right && namesTheRightReading(reading.note, {code(language), codePage, text, bytes, language.western});
+                ++guessed[codePage][right ? 0 : rightNamed ? 1 : 2];
+                EXPECT_TRUE(right || rightNamed) << qPrintable(reading.persons + reading.note);
+                ++files;
+            }
+        }
+    }
+    EXPECT_GT(files, 100);
+    std::cout << "files of capital words whose bytes make UTF-8: " << files << "; guessed, code page: right / named / "
+              << "otherwise" << std::endl;
+    for (const auto &[codePage, counts] : guessed)
+        std::cout << codePage.toStdString() << ": " << counts[0] << "/" << counts[1] << "/" << counts[2] << std::endl;
 }
 
 } // namespace

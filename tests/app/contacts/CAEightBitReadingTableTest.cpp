@@ -4,11 +4,13 @@
 // one of that language's code pages; and a file whose letters decide reads right everywhere.
 #include "EightBitCorpusSupport.h"
 #include "EightBitNamesSupport.h"
+#include "LivingLanguagesSupport.h"
 
 #include "app/contacts/CADelimitedText.h"
 #include "app/contacts/CATextEncodings.h"
 #include "app/contacts/CAUtf8Lines.h"
 
+#include <QRegularExpression>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
@@ -76,6 +78,8 @@ TEST(CAEightBitReadingTable, EachFileReadsRightOrNamesTheRightReadingUnderEveryL
             EXPECT_TRUE(right || rightNamed) << qPrintable(read.join(u" | ") + u"\n"_s + note);
             ++counts[right ? u"right"_s : rightNamed ? u"noted"_s : u"wrong"_s];
             eightbitcorpus::recordOutcome("names", file.bytes, locale.toLatin1(), text, right ? 'R' : rightNamed ? 'N' : 'W');
+            if (locale == localeLanguages().first())
+                eightbitcorpus::recordNamedOutcomes("names", file.bytes, {file.codePage});
             // Letters that decide alone decide right.
             if (!note.contains(u"as well"_s)) {
                 EXPECT_TRUE(right) << qPrintable(note);
@@ -294,6 +298,8 @@ TEST(CAEightBitReadingTable, TwoLettersThatMakeUtf8NoTextWritesReadAsAPageWhereO
         const bool right = read == person;
         const bool named = !right && namesReadingOf(text.notes().value(0), bytes, person);
         ++counts[pair.codePage][right ? 0 : named ? 1 : 2];
+        eightbitcorpus::recordOutcome("pairs", bytes, "C", text, right ? 'R' : named ? 'N' : 'W');
+        eightbitcorpus::recordNamedOutcomes("pairs", bytes, {pair.codePage});
     }
     for (const auto &[page, persons] : amongAscii) {
         SCOPED_TRACE(qPrintable(page));
@@ -310,3 +316,90 @@ TEST(CAEightBitReadingTable, TwoLettersThatMakeUtf8NoTextWritesReadAsAPageWhereO
 }
 
 } // namespace
+
+namespace {
+
+// What a file reads as with a page named: its lines as the page's converter reads them, or kept as
+// their UTF-8; each kept line, and no other, named in the note with its first word beyond ASCII as
+// the page's converter reads it. Whether the note named any line.
+bool readsAsThePageOrKeepsNamedUtf8(const QByteArray &bytes, quint32 page, const QStringList &asPage,
+                                    const QStringList &asUtf8)
+{
+    CADelimitedText text(bytes);
+    EXPECT_TRUE(text.setEncoding(page));
+    EXPECT_TRUE(text.problems().isEmpty()) << qPrintable(text.problems().join(u'\n'));
+    const QString note = text.notes().join(u' ');
+    const QList<QStringList> rows = text.rows();
+    EXPECT_EQ(rows.size(), asPage.size());
+    bool named = false;
+    for (qsizetype line = 1; line < std::min(rows.size(), asPage.size()); ++line) {
+        const QString read = rows.at(line).join(u',');
+        if (read == asPage.at(line) && read == asUtf8.at(line))
+            continue;
+        const bool kept = read == asUtf8.at(line);
+        EXPECT_TRUE(kept || read == asPage.at(line)) << qPrintable(read);
+        // The lines a note names: "Line 3", "Lines 2 and 3", "Lines 2, 3 and 4".
+        static const QRegularExpression lines(u"Lines? ([0-9, ]+(and [0-9]+)?) of the file"_s);
+        bool inNote = false;
+        for (QRegularExpressionMatchIterator it = lines.globalMatch(note); it.hasNext();) {
+            QString numbers = it.next().captured(1);
+            numbers.replace(u"and"_s, u","_s).remove(u' ');
+            inNote = inNote || numbers.split(u',').contains(QString::number(line + 1));
+        }
+        EXPECT_EQ(inNote, kept) << qPrintable(read + u'\n' + note);
+        named = named || kept;
+    }
+    return named;
+}
+
+} // namespace
+
+// Every weighed page named (as --encoding and the import dialog's menu name it) over the files of
+// the table above whose bytes make UTF-8 by chance ("Íñigo" in code page 850, "ÍÑIGO"), alone and
+// among ASCII persons, and over UTF-8 lists of five persons of every living language: each line
+// reads as the page's converter reads it, or keeps its UTF-8 and is named with the page's word. A
+// file the guess reads as written reads so in its page named; a living language's list keeps every
+// line's UTF-8 or none.
+TEST(CAEightBitReadingTable, APageNamedReadsItsWordsAndNamesTheUtf8ItKeeps)
+{
+    const LocaleScope scope(u"C"_s);
+    std::map<QString, std::array<int, 2>> pairCounts; // page: as written, kept and named
+    for (const PairWord &pair : utf8PairWords()) {
+        const QString written = u"First Name,Last Name,City\n"_s + pair.word + u",Ruiz,Madrid\nAna,Pena,Lugo\n"_s;
+        const QByteArray bytes = QStringEncoder(pair.codePage.toLatin1().constData()).encode(written);
+        if (!CAUtf8Lines::strictUtf8(bytes))
+            continue;
+        SCOPED_TRACE(qPrintable(pair.codePage + u": "_s + pair.word));
+        const quint32 page = *CATextEncodings::fromName(pair.codePage);
+        const bool named = readsAsThePageOrKeepsNamedUtf8(bytes, page, written.split(u'\n', Qt::SkipEmptyParts),
+                                                          QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts));
+        ++pairCounts[pair.codePage][named ? 1 : 0];
+        if (eightbitcorpus::recordsRead(CADelimitedText(bytes)) == written.section(u'\n', 1)) {
+            EXPECT_FALSE(named);
+        }
+    }
+    for (const auto &[page, counts] : pairCounts)
+        EXPECT_GT(counts[0], 0) << qPrintable(page);
+    std::map<QString, std::array<int, 2>> listCounts; // page: read in it, kept
+    for (const livinglanguages::Language &language : livinglanguages::languages()) {
+        const QString written = u"First Name,Last Name,Street,City\n"_s
+            + language.persons.first(std::min<qsizetype>(5, language.persons.size())).join(u'\n') + u'\n';
+        const QByteArray bytes = written.toUtf8();
+        for (const quint32 page : CATextEncodings::weighedEncodings()) {
+            SCOPED_TRACE(qPrintable(language.locale + u" with "_s + CATextEncodings::name(page)));
+            const QString asPage = eightbittest::decodedIn(CATextEncodings::name(page), bytes);
+            CADelimitedText text(bytes);
+            text.setEncoding(page);
+            const QString read = eightbitcorpus::recordsRead(text);
+            const bool kept = read == written.section(u'\n', 1);
+            EXPECT_TRUE(kept || (read == asPage.section(u'\n', 1) && text.notes().isEmpty()))
+                << qPrintable(read + text.notes().join(u'\n'));
+            ++listCounts[CATextEncodings::name(page)][kept ? 1 : 0];
+        }
+    }
+    std::cout << "page named: by-chance files as written / kept and named; living languages' lists read in it / kept"
+              << std::endl;
+    for (const auto &[page, counts] : pairCounts)
+        std::cout << page.toStdString() << ": " << counts[0] << "/" << counts[1] << "  " << listCounts[page][0] << "/"
+                  << listCounts[page][1] << std::endl;
+}

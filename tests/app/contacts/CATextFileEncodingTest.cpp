@@ -91,13 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
             {{u"Name"_s}, {u"Zoë"_s}, {u"René"_s}, {u"Åsa"_s}, {u"\u201cBo\u201d"_s}, {u"Jörg"_s}},
             {u"Lines 3 and 5 of the file are not UTF-8 text like the rest; they were read as Western (Windows Latin 1)."_s}},
         // The one line beyond ASCII holds a UTF-8 program's letters and a stray byte of another
-        // encoding: the letters stay, the byte is read as Windows Latin 1, the line is named.
+        // encoding: the letters stay, the byte is read as Windows Latin 1, the line is named as so
+        // read.
         EncodingCase {
             "Utf8LettersBesideAStrayByte",
             utf8Of(u"Name,City\nZoë Jürgens,"_s) + "Caf\xe9 K" + utf8Of(u"öln\n"_s),
             CATextEncodings::kUTF8,
             {{u"Name"_s, u"City"_s}, {u"Zoë Jürgens"_s, u"Café Köln"_s}},
-            {u"Line 2 of the file is not UTF-8 text like the rest; it was read as Western (Windows Latin 1)."_s}},
+            {u"Line 2 of the file is not UTF-8 text like the rest; it was read as Unicode (UTF-8) where the bytes make "
+             "it, else as Western (Windows Latin 1)."_s}},
         // The byte that ended a record when read as ISO Latin 1 is an ellipsis. The whole file is
         // Western text of the encoding guessed: said once, no line named.
         EncodingCase {"WindowsLatin1Ellipsis",
@@ -372,6 +374,41 @@ INSTANTIATE_TEST_SUITE_P(
                        "read so, as Western text is read unless its letters rule that out, but its letters read as words in "
                        "Western (Mac OS Roman), Western (DOS Latin 1) or Baltic (Windows) as well: \"Ángel\" with --encoding "
                        "macintosh or \"þngel\" with --encoding IBM850 or \"ēngel\" with --encoding windows-1257."_s}},
+        // A Romanian list in Windows Latin 2, in capitals with the older ş: its "ĂŞ" make UTF-8 for
+        // "ê" and "ÂŞ" for "ª", while "Â" before an ASCII letter makes none. Each line is read in the
+        // page whose words it spells; a small letter in a word of capitals ("PêUNEA", "CªTIG") is
+        // no UTF-8 text.
+        EncodingCase {"ARomanianListWhoseLettersMakeUtf8InPlaces",
+                      "Name,Company,Street,City\n"
+                          + encoded("windows-1250", u"ION POPESCU,FERMA PĂŞUNEA,STR. PĂŞUNII 5,TĂŞAD\n"
+                                                    u"MARIA IONESCU,CÂŞTIG SRL,STR. ŞCOLII 2,ROMÂNIA\n"_s),
+                      CATextEncodings::kWindowsLatin2,
+                      {{u"Name"_s, u"Company"_s, u"Street"_s, u"City"_s},
+                       {u"ION POPESCU"_s, u"FERMA PĂŞUNEA"_s, u"STR. PĂŞUNII 5"_s, u"TĂŞAD"_s},
+                       {u"MARIA IONESCU"_s, u"CÂŞTIG SRL"_s, u"STR. ŞCOLII 2"_s, u"ROMÂNIA"_s}},
+                      {},
+                      {u"The file is not UTF-8 text; it was read as Central European (Windows Latin 2)."_s}},
+        EncodingCase {"ARomanianNameOfCapitalsWhoseOnlyLettersMakeUtf8",
+                      "Name,Street\n" + encoded("windows-1250", u"ION POPESCU,STR. PĂŞUNII 5\n"_s),
+                      CATextEncodings::kWindowsLatin2,
+                      {{u"Name"_s, u"Street"_s}, {u"ION POPESCU"_s, u"STR. PĂŞUNII 5"_s}},
+                      {},
+                      {u"The file is valid UTF-8 but no text written so (\"PêUNII\" with --encoding UTF-8); it was read "
+                       "as Central European (Windows Latin 2)."_s}},
+        EncodingCase {"ARomanianLinePastedIntoAUtf8List",
+                      utf8Of(u"Name,City\nZoë,Köln\nÅsa,Malmö\n"_s) + encoded("windows-1250", u"ION PĂŞUNE,ROMÂNIA\n"_s),
+                      CATextEncodings::kUTF8,
+                      {{u"Name"_s, u"City"_s}, {u"Zoë"_s, u"Köln"_s}, {u"Åsa"_s, u"Malmö"_s}, {u"ION PĂŞUNE"_s, u"ROMÂNIA"_s}},
+                      {u"Line 4 of the file is not UTF-8 text like the rest; it was read as Central European (Windows Latin 2)."_s}},
+        // A dash that joins two names of their own before a small letter ("Jean–éric") is no letter
+        // misread: the Mac file whose "–é" make UTF-8 for a Cyrillic "Ў" reads as Mac OS Roman.
+        EncodingCase {"AMacNameOfADashBeforeASmallLetter",
+                      "Name,City\n" + encoded("macintosh", u"Jean–éric Martin,Paris\n"_s),
+                      CATextEncodings::kMacRoman,
+                      {{u"Name"_s, u"City"_s}, {u"Jean–éric Martin"_s, u"Paris"_s}},
+                      {},
+                      {u"The file is valid UTF-8 but no text written so (\"JeanЎric\" with --encoding UTF-8); it was read "
+                       "as Western (Mac OS Roman)."_s}},
         EncodingCase {"UnquotedLineSeparatorsInUtf8",
                       utf8Of(u"Name,Note\nAnna,a\u2028b\u2029c\u0085d\nBo,e\n"_s),
                       CATextEncodings::kUTF8,
@@ -549,6 +586,63 @@ TEST(CATextFileChosenEncodingTest, LinesNeitherInTheEncodingNorUtf8AreNamed)
         ASSERT_TRUE(text.setEncoding(c.encoding)) << text.errorString().toStdString();
         EXPECT_EQ(text.rows(), c.rows);
         EXPECT_EQ(text.problems(), c.problems);
+    }
+}
+
+// An 8-bit page named reads every line whose words it reads, whether or not its bytes happen to
+// make UTF-8: a Romanian list in either Latin 2 page, an ISO 8859-5 list of capitals whose lines but
+// one are valid UTF-8 (as UTF-8 "µɰ" for "ТЕЩА"), a Mac "Jean–éric". A line of UTF-8 it reads as no
+// words keeps its UTF-8 letters, and so does a UTF-8 line of a list holding such lines ("KÖLN",
+// which Windows Latin 1 reads as "KÃ–LN"), each named in a note with its word as the page's
+// converter reads it; the job is not failed for them.
+TEST(CATextFileChosenEncodingTest, APageNamedReadsEveryLineItReadsAsWords)
+{
+    const QString romanian = u"ION POPESCU,FERMA PĂŞUNEA,TĂŞAD\nMARIA IONESCU,CÂŞTIG SRL,ROMÂNIA\n"_s;
+    const QString capitals = u"ТЕЩА,ЯЛТА,ЦИТАТА\nШАФА,ХАТИЩЕ,ТОЧА\nЩАТИ,УЗУН,ЯЛТА\nТОШНЫЙ,ШАФА,ТЕЩА\nИван,Петров,Москва\n"_s;
+    const QString ukrainian = u"ОЛЕКСАНДР,ШЕВЧЕНКО,Київ\nОЛЕНА,КОВАЛЕНКО,Харків\n"_s;
+    const QString western = u"Zoë,Köln,\nKÖLN,ÖSTERREICH,\n"_s;
+    // The first word of a line beyond ASCII as a page's converter reads the UTF-8 of its text.
+    const auto asPageReads = [](const char *page, const QString &line) {
+        return QString(QStringDecoder(page).decode(line.toUtf8())).section(u',', 0, 0).section(u'\u00a0', 0, 0);
+    };
+    const struct
+    {
+        const char *name;
+        const char *page;
+        QByteArray bytes;
+        QString read;
+        QStringList notes;
+    } cases[] = {
+        {"a Romanian list in Windows Latin 2", "windows-1250", encoded("windows-1250", romanian), romanian, {}},
+        {"a Romanian list in ISO Latin 2", "ISO-8859-2", encoded("ISO-8859-2", romanian), romanian, {}},
+        {"an ISO 8859-5 list of capitals", "ISO-8859-5", encoded("ISO-8859-5", capitals), capitals, {}},
+        {"a Mac name with a dash", "macintosh", encoded("macintosh", u"Jean–éric,Martin,Paris\n"_s),
+         u"Jean–éric,Martin,Paris\n"_s, {}},
+        {"a UTF-8 Ukrainian list", "windows-1251", utf8Of(ukrainian), ukrainian,
+         {u"Lines 2 and 3 of the file are UTF-8 text that Cyrillic (Windows) reads as no words (\"%1\"); they were "
+          "read as Unicode (UTF-8)."_s.arg(asPageReads("windows-1251", u"ОЛЕКСАНДР"_s))}},
+        {"a UTF-8 list with a pasted Windows Latin 1 line", "windows-1252",
+         utf8Of(western) + encoded("windows-1252", u"Gaëlle,Genève,\n"_s), western + u"Gaëlle,Genève,\n"_s,
+         {u"Line 2 of the file is UTF-8 text that Western (Windows Latin 1) reads as no words (\"%1\"); it was read "
+          "as Unicode (UTF-8). Line 3 of the file is UTF-8 text like the list's other lines, which Western (Windows "
+          "Latin 1) reads as \"%2\"; it was read as Unicode (UTF-8)."_s.arg(asPageReads("windows-1252", u"Zoë"_s),
+                                                                          asPageReads("windows-1252", u"KÖLN"_s))}},
+        {"UTF-8 letters beside a stray byte", "windows-1250", utf8Of(u"Zoë Jürgens,"_s) + "Caf\xe9 K" + utf8Of(u"öln,\n"_s),
+         u"Zoë Jürgens,Café Köln,\n"_s,
+         {u"Line 2 of the file is UTF-8 letters beside other bytes, which Central European (Windows Latin 2) reads as "
+          "no words (\"%1\"); it was read as Unicode (UTF-8) where the bytes make it, else as Central European "
+          "(Windows Latin 2)."_s.arg(asPageReads("windows-1250", u"Zoë Jürgens"_s).section(u' ', 0, 0))}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CADelimitedText text("First Name,Last Name,City\n" + c.bytes);
+        ASSERT_TRUE(text.setEncoding(*CATextEncodings::fromName(QString::fromLatin1(c.page))));
+        QString read;
+        for (const QStringList &record : text.personData())
+            read += record.join(u',') + u'\n';
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(text.notes(), c.notes);
+        EXPECT_TRUE(text.problems().isEmpty()) << qPrintable(text.problems().join(u'\n'));
     }
 }
 

@@ -444,5 +444,40 @@ TEST_F(CATextImportDialogTest, TheDosCodePageIsOfferedAndReadsTheFile)
     EXPECT_EQ(cell(1, CATextImportDialog::DataColumn), u"Bézier"_s);
 }
 
+// A Romanian list in Windows Latin 2 read as Western: the user picks its page in the pop-up and it
+// reads as written, though its "ĂŞ" make UTF-8 for "ê". A UTF-8 Ukrainian list given Cyrillic
+// (Windows), which reads it as no words, keeps its letters, and the dialog says so with the word that
+// page reads.
+TEST_F(CATextImportDialogTest, APageChosenReadsTheLinesWhoseWordsItReads)
+{
+    const QString romanian = u"ION,PĂŞUNEA,TĂŞAD\nMARIA,CÂŞTIG,ROMÂNIA\n"_s;
+    CADelimitedText text("First Name,Last Name,City\n" + QStringEncoder("windows-1250").encode(romanian));
+    ASSERT_TRUE(text.setEncoding(CATextEncodings::kWindowsLatin1));
+    dialog.prepare(text, options);
+    auto *encoding = child<QComboBox>("_encodingButton");
+    const int central = encoding->findText(u"Central European (Windows Latin 2)"_s);
+    ASSERT_GE(central, 0);
+    choose(encoding, central);
+    EXPECT_EQ(cell(1, CATextImportDialog::DataColumn), u"PĂŞUNEA"_s);
+    EXPECT_EQ(cell(2, CATextImportDialog::DataColumn), u"TĂŞAD"_s);
+    click("_nextRecord");
+    EXPECT_EQ(cell(1, CATextImportDialog::DataColumn), u"CÂŞTIG"_s);
+    EXPECT_FALSE(child<QLabel>("_readingNote")->isVisibleTo(&dialog));
+
+    const QByteArray ukrainian = u"First Name,Last Name,City\nОЛЕКСАНДР,ШЕВЧЕНКО,Київ\n"_s.toUtf8();
+    CADelimitedText utf8(ukrainian);
+    CATextImportDialog other;
+    other.prepare(utf8, options);
+    auto *encodings = other.findChild<QComboBox *>(u"_encodingButton"_s);
+    const int cyrillic = encodings->findText(u"Cyrillic (Windows)"_s);
+    ASSERT_GE(cyrillic, 0);
+    choose(encodings, cyrillic);
+    EXPECT_EQ(other.findChild<QTableWidget *>(u"_tableView"_s)->item(0, CATextImportDialog::DataColumn)->text(),
+              u"ОЛЕКСАНДР"_s);
+    const QString asPage = QStringDecoder("windows-1251").decode(u"ОЛЕКСАНДР"_s.toUtf8());
+    const QString note = other.findChild<QLabel *>(u"_readingNote"_s)->text();
+    EXPECT_TRUE(note.contains(u"reads as no words (\"%1\")"_s.arg(asPage.section(u'\u00a0', 0, 0)))) << qPrintable(note);
+}
+
 } // namespace
 

@@ -150,6 +150,32 @@ inline void recordOutcome(const char *table, const QByteArray &bytes, const QByt
                   reading ? reading->alternatives : QList<quint32>(), outcome);
 }
 
+// With PW_EIGHTBIT_OUTCOMES set, the file read with each weighed page named (as --encoding and
+// the import dialog's menu name it), one line each: R where it reads as the page's converter reads
+// it and says nothing, N where it reads so and says something, U where some line reads otherwise
+// and is named, W where some line reads otherwise unnamed. The file's own code pages are marked
+// with a star after their name.
+inline void recordNamedOutcomes(const char *table, const QByteArray &bytes, const QStringList &own = {})
+{
+    if (qEnvironmentVariable("PW_EIGHTBIT_OUTCOMES").isEmpty())
+        return;
+    for (const quint32 page : CATextEncodings::weighedEncodings()) {
+        CADelimitedText text(bytes);
+        text.setEncoding(page);
+        QStringDecoder decoder(CATextEncodings::name(page).toLatin1().constData(), QStringConverter::Flag::Stateless);
+        const QString decoded = decoder.decode(bytes);
+        // The page's text as UTF-16 with its mark: read as it is, whatever its letters.
+        const CADelimitedText asPage(QByteArray("\xff\xfe")
+                                     + QByteArray(reinterpret_cast<const char *>(decoded.utf16()), decoded.size() * 2));
+        const bool same = text.rows() == asPage.rows();
+        const bool said = !text.notes().isEmpty() || !text.problems().isEmpty();
+        const bool ofFile = own.contains(CATextEncodings::name(page), Qt::CaseInsensitive);
+        recordOutcome(table, bytes, "@" + CATextEncodings::name(page).toLatin1() + (ofFile ? "*" : ""), page,
+                      !text.problems().isEmpty(), {},
+                      same ? (said ? 'N' : 'R') : (said ? 'U' : 'W'));
+    }
+}
+
 // The words of a text: its runs of letters and digits.
 inline QSet<QString> wordsOf(const QString &text)
 {
