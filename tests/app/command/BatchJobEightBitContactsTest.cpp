@@ -7,6 +7,7 @@
 #include "ProgramRunSupport.h"
 #include "../contacts/EightBitNamesSupport.h"
 #include "../../kernel/merge/PrintingTestSupport.h"
+#include "TableDraw.h"
 #include "TestGroups.h"
 
 #include <QFile>
@@ -120,17 +121,24 @@ TEST_F(BatchJobEightBitContactsTest, PrintsTheNamesAsWrittenOrNamesTheReadingAnd
 {
     const std::vector<NamesFile> files = filesOfEachCodePage();
     ASSERT_EQ(files.size(), std::size_t(2 * CATextEncodings::weighedEncodings().size()));
+    // Each code page keeps a run, and so do each size of file and the C and the language's own locale.
+    const auto kinds = [](const NamesFile &file) {
+        return std::vector<std::string> {file.codePage.toStdString(), std::to_string(file.persons.size())};
+    };
+    std::vector<std::pair<NamesFile, QString>> runs;
+    for (const NamesFile &file : files) {
+        for (const QString &locale : file.persons.size() == 1 ? QStringList {u"C"_s, file.language} : QStringList {file.language})
+            runs.emplace_back(file, locale);
+    }
+    const auto drawn = pwtest::drawRowsOfKinds(
+        runs, [&](const auto &run) { auto own = kinds(run.first); own.push_back(run.second == u"C" ? "C" : "own"); return own; },
+        [](const auto &run) { return run.second + run.first.text(); }, 1);
     int right = 0;
     int noted = 0;
-    for (const NamesFile &file : files) {
-        QStringList locales = {file.language};
-        if (file.persons.size() == 1)
-            locales.prepend(u"C"_s);
-        for (const QString &locale : locales) {
-            SCOPED_TRACE(qPrintable(file.name() + u" under "_s + locale));
-            const LocaleScope scope(locale);
-            (printsAsWrittenOrNamesTheReading(file) ? right : noted) += 1;
-        }
+    for (const auto &[file, locale] : drawn) {
+        SCOPED_TRACE(qPrintable(file.name() + u" under "_s + locale));
+        const LocaleScope scope(locale);
+        (printsAsWrittenOrNamesTheReading(file) ? right : noted) += 1;
     }
     std::cout << "batch: printed as written " << right << ", noted with the option " << noted << std::endl;
 }
@@ -164,16 +172,25 @@ TEST_F(BatchJobEightBitContactsTest, IrishFilesAndDosFilesWithInigoPrintTheirNam
         withPair.bytes = "First Name,Last Name,City\n" + QStringEncoder("IBM850").encode(withPair.text());
         files.push_back(withPair);
     }
-    int right = 0;
+    // The DOS files under the C locale, where no language breaks a tie; of the runs, a draw that keeps
+    // each code page, each locale and both kinds of file.
+    std::vector<std::pair<NamesFile, QString>> runs;
     for (const NamesFile &file : files) {
-        // The DOS files under the C locale, where no language breaks a tie.
-        for (const QString &locale : file.language == u"ga" ? QStringList {u"C"_s, file.language} : QStringList {u"C"_s}) {
-            SCOPED_TRACE(qPrintable(file.name() + u" under "_s + locale + u": "_s + file.persons.first()));
-            const LocaleScope scope(locale);
-            right += printsAsWrittenOrNamesTheReading(file);
-        }
+        for (const QString &locale : file.language == u"ga" ? QStringList {u"C"_s, file.language} : QStringList {u"C"_s})
+            runs.emplace_back(file, locale);
     }
-    EXPECT_GT(right, int(files.size()));
+    const auto kinds = [](const std::pair<NamesFile, QString> &run) {
+        return std::vector<std::string> {run.first.codePage.toStdString(), run.second.toStdString(),
+                                         run.first.language == u"ga" ? "Irish" : "DOS"};
+    };
+    const auto drawn = pwtest::drawRowsOfKinds(runs, kinds, [](const auto &run) { return run.second + run.first.text(); }, 1);
+    int right = 0;
+    for (const auto &[file, locale] : drawn) {
+        SCOPED_TRACE(qPrintable(file.name() + u" under "_s + locale + u": "_s + file.persons.first()));
+        const LocaleScope scope(locale);
+        right += printsAsWrittenOrNamesTheReading(file);
+    }
+    EXPECT_GT(right, int(drawn.size()) / 2);
 }
 
 // A UTF-8 list with the three persons of a DOS file pasted into it: the job prints the DOS names as

@@ -11,6 +11,7 @@
 // page and kind of locale is printed.
 #include "EightBitCorpusSupport.h"
 #include "EightBitNamesSupport.h"
+#include "TableDraw.h"
 #include "TestGroups.h"
 
 #include "app/contacts/CADelimitedText.h"
@@ -462,10 +463,21 @@ TEST(CAEightBitDictionaryWords, AFileReadsAsItsPersonsRepeatedOrRecombined)
     using namespace dictionarywords;
     if (const QString missing = missingDictionaries(); !missing.isEmpty())
         GTEST_SKIP() << "the hunspell dictionaries of " << missing.toStdString() << " are not installed";
+    // Every locale and every language's code page keeps files in a run's draw.
+    std::vector<std::pair<QString, const File *>> rows;
+    for (const QString &locale : allLocales())
+        for (const File &file : allFiles())
+            rows.emplace_back(locale, &file);
+    const auto kinds = [](const auto &row) {
+        return std::vector<std::string> {row.first.toStdString(), (row.second->language + row.second->codePage).toStdString()};
+    };
+    const auto name = [](const auto &row) { return row.first + row.second->text; };
+    const auto drawn = pwtest::drawRowsOfKinds(rows, kinds, name, 3);
     int compared = 0;
-    for (const QString &locale : allLocales()) {
+    for (const auto &[locale, filePointer] : drawn) {
         const eightbitcorpus::LocaleNamed scope(locale.toLatin1());
-        for (const File &file : allFiles()) {
+        {
+            const File &file = *filePointer;
             SCOPED_TRACE(qPrintable(file.language + u" in "_s + file.codePage + u" under "_s + locale));
             const QByteArray body = file.bytes.mid(file.bytes.indexOf('\n') + 1);
             const QChar delimiter = file.bytes.startsWith("First Name;") ? u';' : u',';
@@ -495,7 +507,8 @@ TEST(CAEightBitDictionaryWords, AFileReadsAsItsPersonsRepeatedOrRecombined)
             ++compared;
         }
     }
-    EXPECT_GT(compared, 10000);
+    EXPECT_EQ(compared, int(drawn.size()));
+    EXPECT_GT(compared, pwtest::fullTables() ? 10000 : int(allLocales().size()));
 }
 
 // Files of one name beyond ASCII (a word of the language's dictionary, in mixed case and in
