@@ -9,6 +9,7 @@
 #include "kernel/render/CDDText.h"
 #include "kernel/text/CFTAText.h"
 #include "platform/PWUserDefaults.h"
+#include "TableDraw.h"
 #include "TestGroups.h"
 
 #include <QFile>
@@ -115,7 +116,12 @@ TEST_F(BatchJobCalibrationTest, AReadingTheSheetCouldNotTakeIsNamedAndNotApplied
         // A scale that does not apply is never read.
         {"scale off", {u"0"_s, u"0"_s, u"1e30"_s, false}, 0.0, {}},
     };
-    for (const auto &row : rows) {
+    // Of each kind (a reading taken, moving right, left or not at all; one refused, by what it
+    // names), a fixed draw: every row in a full run.
+    using Row = std::decay_t<decltype(rows[0])>;
+    const auto kindOf = [](const Row &row) { return std::make_pair(row.named, (row.moved > 0.0) - (row.moved < 0.0)); };
+    const auto nameOf = [](const Row &row) { return std::string(row.name); };
+    for (const auto &row : pwtest::drawRows(std::vector<Row>(std::begin(rows), std::end(rows)), kindOf, nameOf, 2)) {
         SCOPED_TRACE(row.name);
         CACalibrationSettings::storeForPrinter(PWUserDefaults::standardUserDefaults(), QString(), row.settings);
         const ProgramRun run = print();
@@ -168,7 +174,18 @@ TEST_F(BatchJobCalibrationTest, ACalibrationOfTheWrongFormIsNamedAndNotApplied)
          u"it is stored as a number, not as a dictionary"_s},
         {"every entry a list", list, u"the printer calibrations are stored as a list"_s},
     };
-    for (const auto &row : rows) {
+    // Of each kind (none or sound, a reading of the wrong form, an entry, the whole set), a fixed
+    // draw: every row in a full run.
+    using Row = std::decay_t<decltype(rows[0])>;
+    const auto kindOf = [](const Row &row) {
+        if (row.named.isEmpty())
+            return 0;
+        if (row.named.contains(u"not as a dictionary"_s))
+            return 2;
+        return row.named.startsWith(u"the printer calibrations"_s) ? 3 : 1;
+    };
+    const auto nameOf = [](const Row &row) { return std::string(row.name); };
+    for (const auto &row : pwtest::drawRows(std::vector<Row>(std::begin(rows), std::end(rows)), kindOf, nameOf, 2)) {
         SCOPED_TRACE(row.name);
         if (row.stored.isNull())
             PWUserDefaults::standardUserDefaults().removeObject(CACalibrationSettings::kDefaultsKey);

@@ -18,6 +18,7 @@
 #include "kernel/text/CFTAText.h"
 #include "platform/PWPlist.h"
 #include "platform/PWVCardReader.h"
+#include "TableDraw.h"
 #include "TestGroups.h"
 
 #include <QRegion>
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -129,7 +131,20 @@ TEST_F(BatchJobPaperTest, ASheetPrintsOnThePaperItsNameGivesAndAnUnknownNameFail
         // A name past what a line quotes is cut, and a line break in it is none on standard error.
         {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\nWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", QSizeF(), 1, u"the layout's paper \"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW WWWWWWWWWWWWWWWWWWW...\" is no paper size"_s},
     };
-    for (const auto &c : cases) {
+    // Of each kind of name (a paper known by its size, one unknown, none, one past what a line
+    // quotes), a fixed draw: every row in a full run.
+    using Case = std::decay_t<decltype(cases[0])>;
+    const auto kindOf = [](const Case &c) {
+        if (c.name[0] == 0)
+            return std::string("none");
+        if (c.status == 0)
+            return std::string("known");
+        return std::string(std::strchr(c.name, '\n') ? "cut" : "unknown");
+    };
+    const auto drawn = pwtest::drawRows(std::vector<Case>(std::begin(cases), std::end(cases)), kindOf,
+                                        [](const Case &c) { return std::string(c.name); }, 1);
+    ASSERT_GE(drawn.size(), 4u);
+    for (const auto &c : drawn) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(writePaperDesign(path(u"design.pwdc"_s), paperSheetNamed(QString::fromLatin1(c.name)),
                                      [](CADocument &document) { addPaperWord(document, u"Sheetword"_s, 10.0, 10.0); }));
@@ -279,7 +294,14 @@ TEST_F(BatchJobPaperTest, AnEnvelopeLargerThanTheDefaultPageIsPrintedWholeOnItsO
         {"1200 x 900", huge, true},
         {"#10", *ten, false},
     };
-    for (const auto &c : cases) {
+    // Of the envelopes printed on their own paper and of those on the default page, a fixed draw:
+    // every row in a full run.
+    using Case = std::decay_t<decltype(cases[0])>;
+    const auto drawn = pwtest::drawRows(
+        std::vector<Case>(std::begin(cases), std::end(cases)), [](const Case &c) { return c.ownPaper; },
+        [](const Case &c) { return std::string(c.name); }, 1);
+    ASSERT_EQ(drawn.size(), pwtest::fullTables() ? std::size(cases) : 2u);
+    for (const auto &c : drawn) {
         SCOPED_TRACE(c.name);
         const QSizeF envelope(c.layout.ItemWidth(), c.layout.ItemHeight());
         ASSERT_TRUE(writePaperDesign(path(u"design.pwdc"_s), c.layout, [&envelope](CADocument &document) {

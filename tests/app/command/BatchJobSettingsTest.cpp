@@ -18,6 +18,7 @@
 #include "platform/PWPersonProperties.h"
 #include "platform/PWPlist.h"
 #include "platform/PWUserDefaults.h"
+#include "TableDraw.h"
 #include "TestGroups.h"
 
 #include <QDir>
@@ -27,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
-// Each case runs the program a few times over: together they took two minutes of a loaded machine.
+#include <algorithm>
+
+// Each case runs the program a few times over: together they took minutes of a loaded machine.
 PW_TEST_CASES_APART(BatchJobSettingsTest);
 
 using namespace Qt::StringLiterals;
@@ -83,6 +86,18 @@ protected:
         return QFileInfo(m_settings).absoluteDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
+    // Runs the job on settings that hold `file`, which it leaves byte for byte as it found them,
+    // and puts nothing beside.
+    commandtest::ProgramRun runJobOnSettings(const QStringList &job, const QByteArray &file)
+    {
+        EXPECT_TRUE(pwtest::writeFile(m_settings, file));
+        const QStringList before = settingsFolder();
+        commandtest::ProgramRun run = commandtest::runProgram(job);
+        EXPECT_EQ(pwtest::readFile(m_settings), file);
+        EXPECT_EQ(settingsFolder(), before) << "nothing is put beside the settings";
+        return run;
+    }
+
     QTemporaryDir m_folder;
     QString m_settings;
     bool m_hadSettings = false;
@@ -117,23 +132,28 @@ TEST_F(BatchJobSettingsTest, TheSettingsFileIsLeftAsTheJobFoundIt)
         {u"--export"_s, path(u"picture.pwdc"_s), path(u"out.tif"_s)},
         {u"--print"_s, path(u"address.pwdc"_s), u"--output"_s, path(u"out.pdf"_s)},
     };
-    // What each job answers on settings that read: damage in them does not change it.
+    // What each job answers on settings that read: damage in them does not change it. Each file is
+    // met by every job in a full run; otherwise by one job, the jobs taken by turns, so that each
+    // job meets sound and damaged files.
+    constexpr qsizetype kSoundRow = 2;
     QList<int> sound;
-    for (const QStringList &job : jobs) {
-        ASSERT_TRUE(pwtest::writeFile(m_settings, rows[2].file));
-        sound.append(commandtest::runProgram(job).status);
+    for (qsizetype j = 0; j < qsizetype(std::size(jobs)); ++j) {
+        SCOPED_TRACE(std::string(rows[kSoundRow].name) + " " + jobs[j].first().toStdString());
+        const commandtest::ProgramRun run = runJobOnSettings(jobs[j], rows[kSoundRow].file);
+        sound.append(run.status);
         ASSERT_NE(sound.last(), CACommandLine::kUsage);
+        EXPECT_FALSE(run.err.contains(u"the settings file"_s)) << qPrintable(run.err);
     }
-    for (const auto &row : rows) {
+    for (qsizetype r = 0; r < qsizetype(std::size(rows)); ++r) {
+        if (r == kSoundRow)
+            continue;
+        const auto &row = rows[r];
         for (qsizetype j = 0; j < qsizetype(std::size(jobs)); ++j) {
-            const QStringList &job = jobs[j];
-            SCOPED_TRACE(std::string(row.name) + " " + job.first().toStdString());
-            ASSERT_TRUE(pwtest::writeFile(m_settings, row.file));
-            const QStringList before = settingsFolder();
-            const commandtest::ProgramRun run = commandtest::runProgram(job);
+            if (!pwtest::fullTables() && j != r % qsizetype(std::size(jobs)))
+                continue;
+            SCOPED_TRACE(std::string(row.name) + " " + jobs[j].first().toStdString());
+            const commandtest::ProgramRun run = runJobOnSettings(jobs[j], row.file);
             EXPECT_EQ(run.status, sound.at(j)) << qPrintable(run.err);
-            EXPECT_EQ(pwtest::readFile(m_settings), row.file);
-            EXPECT_EQ(settingsFolder(), before) << "nothing is put beside the settings";
             // A damaged file is named, with where it is; the job runs on the defaults.
             EXPECT_EQ(run.err.contains(u"the settings file %1 could not be read"_s.arg(m_settings)), row.damaged)
                 << qPrintable(run.err);
@@ -163,11 +183,31 @@ TEST_F(BatchJobSettingsTest, APrintListPersonThatDoesNotReadFailsTheJobAndIsName
         {"a list", PWPlist(PWPlist::Array {good.first()}), u"stored as a list"_s},
         {"a date", PWPlist::fromDate(QDateTime(QDate(2001, 2, 3), QTime(4, 5), Qt::UTC)), u"stored as a date"_s},
     };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
+    // Each kind of damage in a list of its own; and, as a run takes the time of several, the kinds
+    // together in lists of a few (a job names its first few unread persons one by one), which are all
+    // that a run that is not full takes beside the list without damage.
+    constexpr qsizetype kRowsTogether = 4;
+    QList<QList<qsizetype>> lists;
+    for (qsizetype r = 0; r < qsizetype(std::size(rows)); ++r) {
+        if (!rows[r].damaged || pwtest::fullTables())
+            lists.append(QList<qsizetype> {r});
+    }
+    for (qsizetype r = 1; r < qsizetype(std::size(rows)); r += kRowsTogether) {
+        QList<qsizetype> together;
+        for (qsizetype t = r; t < std::min(r + kRowsTogether, qsizetype(std::size(rows))); ++t)
+            together.append(t);
+        lists.append(together);
+    }
+    for (const QList<qsizetype> &taken : lists) {
+        std::string names;
         PWPlist::Array persons = good;
-        if (row.damaged)
-            persons.insert(1, *row.damaged);
+        for (qsizetype t = 0; t < taken.size(); ++t) {
+            names += std::string(rows[taken.at(t)].name) + "; ";
+            if (rows[taken.at(t)].damaged)
+                persons.insert(1 + t, *rows[taken.at(t)].damaged);
+        }
+        SCOPED_TRACE(names);
+        const qsizetype damaged = persons.size() - good.size();
         const PWPlist::Dictionary list {{u"Name"_s, PWPlist::fromString(u"Club"_s)},
                                         {u"Persons"_s, PWPlist(persons)},
                                         {u"Sort"_s, PWPlist::fromInteger(134)}};
@@ -177,15 +217,23 @@ TEST_F(BatchJobSettingsTest, APrintListPersonThatDoesNotReadFailsTheJobAndIsName
         QFile::remove(path(u"out.pdf"_s));
         const commandtest::ProgramRun run = commandtest::runProgram(
             {u"--print"_s, path(u"address.pwdc"_s), u"--print-list"_s, u"Club"_s, u"--output"_s, path(u"out.pdf"_s)});
-        if (!row.damaged) {
+        if (damaged == 0) {
             EXPECT_EQ(run.status, CACommandLine::kSuccess) << qPrintable(run.err);
             EXPECT_TRUE(QFile::exists(path(u"out.pdf"_s)));
         } else {
             EXPECT_EQ(run.status, CACommandLine::kFailure) << qPrintable(run.err);
-            EXPECT_TRUE(run.err.contains(u"person 2"_s) && run.err.contains(u"of the print list \"Club\" could not be read"_s))
-                << qPrintable(run.err);
-            EXPECT_TRUE(run.err.contains(row.named)) << qPrintable(run.err);
-            EXPECT_TRUE(run.err.contains(u"1 of the 3 persons of the print list \"Club\" could not be read"_s))
+            // Each unread person is named on a line of its own, with its place and what it is.
+            const QStringList lines = run.err.split(u'\n');
+            for (qsizetype t = 0; t < taken.size(); ++t) {
+                const QString place = u"person %1"_s.arg(2 + t);
+                const auto line = std::find_if(lines.begin(), lines.end(), [&place](const QString &said) {
+                    return said.contains(place) && said.contains(u"of the print list \"Club\" could not be read"_s);
+                });
+                ASSERT_NE(line, lines.end()) << qPrintable(place) << "\n" << qPrintable(run.err);
+                EXPECT_TRUE(line->contains(rows[taken.at(t)].named)) << qPrintable(*line);
+            }
+            EXPECT_TRUE(run.err.contains(
+                u"%1 of the %2 persons of the print list \"Club\" could not be read"_s.arg(damaged).arg(persons.size())))
                 << qPrintable(run.err);
             EXPECT_FALSE(QFile::exists(path(u"out.pdf"_s))) << "no list printed with a person missing";
         }

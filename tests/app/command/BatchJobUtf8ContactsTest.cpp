@@ -9,6 +9,7 @@
 #include "ProgramRunSupport.h"
 #include "../contacts/LivingLanguagesSupport.h"
 #include "../../kernel/merge/PrintingTestSupport.h"
+#include "TableDraw.h"
 #include "TestGroups.h"
 
 #include <QStringEncoder>
@@ -16,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
-// It runs the program once for each language: a minute on a loaded machine.
+// In a full run it runs the program once for each language: a minute on a loaded machine.
 PW_TEST_CASE_APART(BatchJobUtf8ContactsTest, TheLatinAlphabetsOfLivingLanguagesPrintAsWritten);
 
 using namespace Qt::StringLiterals;
@@ -85,19 +88,30 @@ protected:
 TEST_F(BatchJobUtf8ContactsTest, TheLatinAlphabetsOfLivingLanguagesPrintAsWritten)
 {
     const QStringList english = {u"John,Smith,12 Oak Street,Boston"_s, u"Mary,Jones,4 Elm Road,Leeds"_s};
-    int printed = 0;
+    std::vector<const livinglanguages::Language *> latin;
     for (const livinglanguages::Language &language : livinglanguages::languages()) {
-        if (language.script != u"Latn" || !livinglanguages::writesLettersBeyondTheLatinBlocks(language))
-            continue;
-        // Alone and among English persons, under the C locale and the language's own, in turn.
+        if (language.script == u"Latn" && livinglanguages::writesLettersBeyondTheLatinBlocks(language))
+            latin.push_back(&language);
+    }
+    EXPECT_GT(latin.size(), 20u);
+    // Each language in a file of its own in a full run; otherwise the languages share the files
+    // of four runs, one of each way a file is printed below, as the program start is what costs.
+    constexpr std::size_t kRuns = 4;
+    const std::size_t perRun = pwtest::fullTables() ? 1 : (latin.size() + kRuns - 1) / kRuns;
+    int printed = 0;
+    for (std::size_t first = 0; first < latin.size(); first += perRun) {
+        const livinglanguages::Language &language = *latin.at(first);
+        // Alone and among English persons, under the C locale and the first language's own, in turn.
         const bool amongEnglish = printed % 2 == 1;
         const QByteArray locale = printed % 4 < 2 ? QByteArray("C.UTF-8")
                                                   : (language.language + u'_' + language.language.toUpper() + u".UTF-8"_s).toLatin1();
-        const QStringList persons = language.persons.first(std::min<qsizetype>(5, language.persons.size()));
+        QStringList persons;
+        for (std::size_t l = first; l < std::min(first + perRun, latin.size()); ++l)
+            persons += latin.at(l)->persons.first(std::min<qsizetype>(5, latin.at(l)->persons.size()));
         QStringList lines = persons;
         if (amongEnglish)
             lines = english + persons + english;
-        SCOPED_TRACE(qPrintable(language.locale + u" under "_s + QString::fromLatin1(locale) + u": "_s + persons.first()));
+        SCOPED_TRACE(qPrintable(language.locale + u" and on, under "_s + QString::fromLatin1(locale) + u": "_s + persons.first()));
         const commandtest::ScopedEnvironment scope("LC_ALL", locale);
         QStringList words;
         const ProgramRun run = print("First Name,Last Name,Street,City\n" + (lines.join(u'\n') + u'\n').toUtf8(), {}, &words);
@@ -106,8 +120,8 @@ TEST_F(BatchJobUtf8ContactsTest, TheLatinAlphabetsOfLivingLanguagesPrintAsWritte
         EXPECT_EQ(missing(persons, words), QStringList()) << qPrintable(words.join(u' '));
         ++printed;
     }
-    EXPECT_GT(printed, 20);
-    std::cout << "languages printed: " << printed << std::endl;
+    EXPECT_GE(printed, int(std::min(kRuns, latin.size())));
+    std::cout << "runs of the languages printed: " << printed << std::endl;
 }
 
 // A Cyrillic "а" typed into a Latin name, the micro sign's Greek "μ" in a company's name, and the
