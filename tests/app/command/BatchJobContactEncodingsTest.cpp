@@ -105,7 +105,7 @@ TEST_F(BatchJobContactEncodingsTest, ADelimitedFileKeepsItsUtf8LettersAndNamesTh
         {"UTF-8 letters beside a stray byte on the one line beyond ASCII",
          "First Name,Last Name\n" + u"Zoë,Kröger-"_s.toUtf8() + "Ren\xe9\n",
          {u"Zoë"_s, u"Kröger-René"_s},
-         u"Line 2 of the file is not UTF-8 text like the rest; it was read as Western (Windows Latin 1)."_s},
+         u"Line 2 of the file is not UTF-8 text like the rest; it was read as Unicode (UTF-8) where the bytes make it, else as Western (Windows Latin 1)."_s},
         // No guess tells Shift-JIS from Western letters: the lines read in the guess are named.
         {"Shift-JIS", "First Name,Last Name\nAnn," + encoded("Shift_JIS", u"山田"_s) + "\nBo,Baker\n",
          {u"Ann"_s, u"Bo"_s, u"Baker"_s},
