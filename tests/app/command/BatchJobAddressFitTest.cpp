@@ -2,7 +2,7 @@
 // label on the page; one too long for its label even in the smallest type is printed as it comes,
 // named on standard error once for each person, and the job fails after writing its output.
 #include "TestSupport.h"
-#include "ProgramRunSupport.h"
+#include "AddressJobSupport.h"
 
 #include "kernel/address/CAddressFormat.h"
 #include "kernel/address/CAddressFormatController.h"
@@ -84,19 +84,8 @@ QStringList wordsOutside(const QString &pdf, const QList<QRectF> &labels)
     return outside;
 }
 
-class BatchJobAddressFitTest : public ::testing::TestWithParam<FitCase>
+class BatchJobAddressFitTest : public commandtest::AddressDesignJob<::testing::TestWithParam<FitCase>>
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        QString error;
-        ASSERT_TRUE(commandtest::writeAddressDesign(path(u"design.pwdc"_s), &error)) << qPrintable(error);
-    }
-
-    QString path(const QString &name) const { return m_folder.filePath(name); }
-
-    QTemporaryDir m_folder;
 };
 
 TEST_P(BatchJobAddressFitTest, NamesEachPersonWhoseAddressDoesNotFit)

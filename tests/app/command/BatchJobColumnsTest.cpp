@@ -3,7 +3,7 @@
 // quoted field of many lines is one field of one person, and a vCard card with a line from an
 // older program prints the letters of every line right.
 #include "TestSupport.h"
-#include "ProgramRunSupport.h"
+#include "AddressJobSupport.h"
 
 #include "kernel/address/CAddressFormat.h"
 #include "kernel/address/CAddressFormatController.h"
@@ -26,28 +26,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using commandtest::ProgramRun;
-using commandtest::runProgram;
 
-class BatchJobColumnsTest : public ::testing::Test
+class BatchJobColumnsTest : public commandtest::AddressDesignJob<>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        QString error;
-        ASSERT_TRUE(commandtest::writeAddressDesign(path(u"design.pwdc"_s), &error)) << qPrintable(error);
-    }
-
-    QString path(const QString &name) const { return m_folder.filePath(name); }
-
     ProgramRun print(const QString &contacts, const QStringList &columns)
     {
-        QStringList arguments = {u"--print"_s, path(u"design.pwdc"_s), u"--contacts"_s, path(contacts)};
+        QStringList more;
         for (const QString &column : columns)
-            arguments += {u"--column"_s, column};
-        arguments += {u"--output"_s, path(u"out.pdf"_s)};
-        QFile::remove(path(u"out.pdf"_s));
-        return runProgram(arguments);
+            more += {u"--column"_s, column};
+        return printContacts(contacts, more);
     }
 
     // Every word of the PDF's first page; pages, when given, is set to the number of its pages.
@@ -64,7 +52,6 @@ protected:
         return words;
     }
 
-    QTemporaryDir m_folder;
 };
 
 TEST_F(BatchJobColumnsTest, AColumnHoldsTheOneKeyTheOptionGivesIt)

@@ -3,8 +3,7 @@
 // the lines it read in another encoding, and stray quotes that join records into one field are
 // named and fail the job after its output is written.
 #include "TestSupport.h"
-#include "ProgramRunSupport.h"
-#include "../../kernel/merge/PrintingTestSupport.h"
+#include "AddressJobSupport.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -17,7 +16,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using commandtest::ProgramRun;
-using commandtest::runProgram;
 
 QByteArray encoded(const char *charset, const QString &text)
 {
@@ -26,36 +24,18 @@ QByteArray encoded(const char *charset, const QString &text)
     return encoder.encode(text);
 }
 
-class BatchJobContactEncodingsTest : public ::testing::Test
+class BatchJobContactEncodingsTest : public commandtest::AddressDesignJob<>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        QString error;
-        ASSERT_TRUE(commandtest::writeAddressDesign(path(u"design.pwdc"_s), &error)) << qPrintable(error);
-    }
-
-    QString path(const QString &name) const { return m_folder.filePath(name); }
-
     // Prints the contacts, then reads every word of the output's pages.
     ProgramRun print(const QString &contacts, const QByteArray &bytes, QStringList *words, int *pages = nullptr)
     {
         EXPECT_TRUE(pwtest::writeFile(path(contacts), bytes));
-        QFile::remove(path(u"out.pdf"_s));
-        const ProgramRun run = runProgram(
-            {u"--print"_s, path(u"design.pwdc"_s), u"--contacts"_s, path(contacts), u"--output"_s, path(u"out.pdf"_s)});
-        const printtest::PrintedPdf pdf(path(u"out.pdf"_s));
+        const ProgramRun run = printContacts(contacts, {}, words);
         if (pages)
-            *pages = pdf.pageCount();
-        for (int page = 0; page < pdf.pageCount(); ++page) {
-            for (const auto &[word, box] : pdf.words(page))
-                words->append(word);
-        }
+            *pages = printtest::PrintedPdf(path(u"out.pdf"_s)).pageCount();
         return run;
     }
-
-    QTemporaryDir m_folder;
 };
 
 TEST_F(BatchJobContactEncodingsTest, ACardLineInTheCharacterSetItNamesPrintsItsLetters)

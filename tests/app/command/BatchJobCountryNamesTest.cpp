@@ -4,8 +4,7 @@
 // A name no country has falls back to the default country's layout, and so does a code that is no
 // country's; a name not known beside a country's code prints as that code.
 #include "TestSupport.h"
-#include "ProgramRunSupport.h"
-#include "../../kernel/merge/PrintingTestSupport.h"
+#include "AddressJobSupport.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -24,7 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using commandtest::ProgramRun;
-using commandtest::runProgram;
 
 struct OwnName
 {
@@ -94,19 +92,8 @@ QString quoted(const QString &field)
     return u'"' + QString(field).replace(u'"', u"\"\""_s) + u'"';
 }
 
-class BatchJobCountryNamesTest : public ::testing::Test
+class BatchJobCountryNamesTest : public commandtest::AddressDesignJob<>
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        QString error;
-        ASSERT_TRUE(commandtest::writeAddressDesign(path(u"design.pwdc"_s), &error)) << qPrintable(error);
-    }
-
-    QString path(const QString &name) const { return m_folder.filePath(name); }
-
-    QTemporaryDir m_folder;
 };
 
 TEST_F(BatchJobCountryNamesTest, EachCountryByItsOwnNamesPrintsAsByItsCode)
@@ -146,8 +133,7 @@ TEST_F(BatchJobCountryNamesTest, EachCountryByItsOwnNamesPrintsAsByItsCode)
     const int unitedStates = add(u"United States"_s, QString());
     ASSERT_TRUE(pwtest::writeFile(path(u"people.csv"_s), (rows.join(u'\n') + u'\n').toUtf8()));
 
-    const ProgramRun run = runProgram({u"--print"_s, path(u"design.pwdc"_s), u"--contacts"_s, path(u"people.csv"_s),
-                                       u"--output"_s, path(u"out.pdf"_s)});
+    const ProgramRun run = printContacts(u"people.csv"_s);
     // The code that is no country's is named, and the job fails after its output.
     EXPECT_TRUE(run.err.contains(u"\"QQ\""_s)) << qPrintable(run.err.left(2000));
 

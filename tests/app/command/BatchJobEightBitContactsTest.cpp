@@ -4,9 +4,8 @@
 // one with the option that chooses it; that option prints the names as written.
 #include "TestSupport.h"
 #include "app/contacts/CADelimitedText.h"
-#include "ProgramRunSupport.h"
+#include "AddressJobSupport.h"
 #include "../contacts/EightBitNamesSupport.h"
-#include "../../kernel/merge/PrintingTestSupport.h"
 #include "TableDraw.h"
 #include "TestGroups.h"
 
@@ -40,31 +39,13 @@ QStringList namesOf(const NamesFile &file)
     return names;
 }
 
-class BatchJobEightBitContactsTest : public ::testing::Test
+class BatchJobEightBitContactsTest : public commandtest::AddressDesignJob<>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        QString error;
-        ASSERT_TRUE(commandtest::writeAddressDesign(path(u"design.pwdc"_s), &error)) << qPrintable(error);
-    }
-
-    QString path(const QString &name) const { return m_folder.filePath(name); }
-
     ProgramRun print(const NamesFile &file, const QStringList &more, QStringList *words)
     {
         EXPECT_TRUE(pwtest::writeFile(path(file.name()), file.bytes));
-        QFile::remove(path(u"out.pdf"_s));
-        const ProgramRun run = runProgram(QStringList{u"--print"_s, path(u"design.pwdc"_s), u"--contacts"_s,
-                                                      path(file.name()), u"--output"_s, path(u"out.pdf"_s)}
-                                          + more);
-        const printtest::PrintedPdf pdf(path(u"out.pdf"_s));
-        for (int page = 0; page < pdf.pageCount(); ++page) {
-            for (const auto &[word, box] : pdf.words(page))
-                words->append(word);
-        }
-        return run;
+        return printContacts(file.name(), more, words);
     }
 
     // Prints the file: the job is done (exit 0) and says how it read the file; every first and last
@@ -99,7 +80,6 @@ protected:
         return printed;
     }
 
-    QTemporaryDir m_folder;
 };
 
 // For each weighed code page, a file of one person and one of three, of the first language

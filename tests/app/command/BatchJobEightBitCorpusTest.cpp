@@ -2,9 +2,8 @@
 // read right and the last one read wrong print every name as written under their locale, and
 // --encoding with the common names of a code page (by ICU's names) prints a file of that code page
 // as written, whatever its bytes suggest.
-#include "../../kernel/merge/PrintingTestSupport.h"
 #include "../contacts/EightBitCorpusSupport.h"
-#include "ProgramRunSupport.h"
+#include "AddressJobSupport.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -19,39 +18,18 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using commandtest::ProgramRun;
-using commandtest::runProgram;
 using namespace eightbitcorpus;
 
-class BatchJobEightBitCorpusTest : public ::testing::Test
+class BatchJobEightBitCorpusTest : public commandtest::AddressDesignJob<>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        QString error;
-        ASSERT_TRUE(commandtest::writeAddressDesign(path(u"design.pwdc"_s), &error)) << qPrintable(error);
-    }
-
-    QString path(const QString &name) const { return m_folder.filePath(name); }
-
     // Prints the file under the locale; every word of the output's pages goes into words.
     ProgramRun print(const CorpusFile &file, const QByteArray &locale, const QStringList &more, QStringList *words)
     {
         EXPECT_TRUE(pwtest::writeFile(path(file.file), file.bytes()));
-        QFile::remove(path(u"out.pdf"_s));
         const commandtest::ScopedEnvironment scope("LC_ALL", locale);
-        const ProgramRun run = runProgram(QStringList {u"--print"_s, path(u"design.pwdc"_s), u"--contacts"_s,
-                                                       path(file.file), u"--output"_s, path(u"out.pdf"_s)}
-                                          + more);
-        const printtest::PrintedPdf pdf(path(u"out.pdf"_s));
-        for (int page = 0; page < pdf.pageCount(); ++page) {
-            for (const auto &[word, box] : pdf.words(page))
-                words->append(word);
-        }
-        return run;
+        return printContacts(file.file, more, words);
     }
-
-    QTemporaryDir m_folder;
 };
 
 // The first and last names of the original, each word of them: what the design prints.

@@ -1,10 +1,12 @@
 // A design whose text component holds a text of a hundred thousand lines, exported by the batch as
 // a user runs it: the export ends (well within the bound, even under the sanitizers), its PDF
-// shows the text's first lines in the frame, and the text past the label's edge is named. A layout past Qt's first open page took minutes for
-// twenty thousand lines and never ended for a hundred thousand.
+// shows the text's first lines in the frame, and the text past the label's edge is named. A layout
+// past Qt's first open page took minutes for twenty thousand lines and never ended for a hundred
+// thousand.
 #include "TestSupport.h"
 #include "ProgramRunSupport.h"
 
+#include "TableDraw.h"
 #include "TestGroups.h"
 #include "kernel/document/CFTADocument.h"
 #include "kernel/merge/CADocument.h"
@@ -33,6 +35,7 @@ struct LongTextCase
 {
     const char *name;
     int lines;
+    int drawnLines; // the lines of the text in a run that is not full (PW_TEST_FULL)
     double size;
     double spaceAfter; // points after each paragraph
     bool alternate;    // every other line bold and centred
@@ -61,6 +64,7 @@ protected:
 TEST_P(BatchJobLongTextTest, ExportEndsAndDrawsTheFirstLines)
 {
     const LongTextCase &c = GetParam();
+    const int lines = pwtest::drawnCount(c.lines, c.drawnLines);
     QString error;
     ASSERT_TRUE(commandtest::writeBlankDesign(path(u"blank.pwdc"_s), &error)) << qPrintable(error);
     {
@@ -75,7 +79,7 @@ TEST_P(BatchJobLongTextTest, ExportEndsAndDrawsTheFirstLines)
         QTextBlockFormat centred = left;
         centred.setAlignment(Qt::AlignHCenter);
         PWAttributedString text;
-        for (int line = 0; line < c.lines; ++line) {
+        for (int line = 0; line < lines; ++line) {
             const bool odd = c.alternate && line % 2 != 0;
             text.append(u"Line %1 of the text\n"_s.arg(line), odd ? bold : plain, odd ? centred : left);
         }
@@ -95,13 +99,16 @@ TEST_P(BatchJobLongTextTest, ExportEndsAndDrawsTheFirstLines)
     EXPECT_TRUE(shown.contains(u"Line 0 of the text"_s)) << qPrintable(shown.left(400));
     EXPECT_TRUE(shown.contains(u"Line 1 of the text"_s)) << qPrintable(shown.left(400));
     // The frame holds a few lines, never the text's end.
-    EXPECT_FALSE(shown.contains(u"Line %1 of the text"_s.arg(c.lines - 1))) << qPrintable(shown.left(400));
+    EXPECT_FALSE(shown.contains(u"Line %1 of the text"_s.arg(lines - 1))) << qPrintable(shown.left(400));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BatchJobLongTextTest, BatchJobLongTextTest,
-    ::testing::Values(LongTextCase {"PlainLines", 100000, 10.0, 0.0, false},
-                      LongTextCase {"SpacedAlternatingParagraphs", 100000, 12.0, 4.0, true}),
+    // A hundred thousand lines never ended before: the plain text keeps them in every run. The
+    // paragraphs of formats of their own take twice its time for as many lines, and keep a fifth
+    // of them where the run is not full.
+    ::testing::Values(LongTextCase {"PlainLines", 100000, 100000, 10.0, 0.0, false},
+                      LongTextCase {"SpacedAlternatingParagraphs", 100000, 20000, 12.0, 4.0, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -6,9 +6,8 @@
 // program pasted into a UTF-8 list print as written and are named with the option that reads
 // them, which prints every name as written.
 #include "TestSupport.h"
-#include "ProgramRunSupport.h"
+#include "AddressJobSupport.h"
 #include "../contacts/LivingLanguagesSupport.h"
-#include "../../kernel/merge/PrintingTestSupport.h"
 #include "TableDraw.h"
 #include "TestGroups.h"
 
@@ -29,33 +28,18 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using commandtest::ProgramRun;
-using commandtest::runProgram;
 
-class BatchJobUtf8ContactsTest : public ::testing::Test
+class BatchJobUtf8ContactsTest : public commandtest::AddressDesignJob<>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        QString error;
-        ASSERT_TRUE(commandtest::writeAddressDesign(path(u"design.pwdc"_s), &error)) << qPrintable(error);
-    }
-
-    QString path(const QString &name) const { return m_folder.filePath(name); }
-
-    // Prints the file with the options; the words of the PDF.
+    // Prints the file with the options; the words of the PDF, composed.
     ProgramRun print(const QByteArray &bytes, const QStringList &more, QStringList *words)
     {
         EXPECT_TRUE(pwtest::writeFile(path(u"people.csv"_s), bytes));
-        QFile::remove(path(u"out.pdf"_s));
-        const ProgramRun run = runProgram(QStringList {u"--print"_s, path(u"design.pwdc"_s), u"--contacts"_s,
-                                                       path(u"people.csv"_s), u"--output"_s, path(u"out.pdf"_s)}
-                                          + more);
-        const printtest::PrintedPdf pdf(path(u"out.pdf"_s));
-        for (int page = 0; page < pdf.pageCount(); ++page) {
-            for (const auto &[word, box] : pdf.words(page))
-                words->append(word.normalized(QString::NormalizationForm_C));
-        }
+        QStringList printed;
+        const ProgramRun run = printContacts(u"people.csv"_s, more, &printed);
+        for (const QString &word : std::as_const(printed))
+            words->append(word.normalized(QString::NormalizationForm_C));
         return run;
     }
 
@@ -82,7 +66,6 @@ protected:
         return said.contains(u"UTF-8"_s) || said.contains(u"read as"_s) || said.contains(u"no installed font"_s);
     }
 
-    QTemporaryDir m_folder;
 };
 
 TEST_F(BatchJobUtf8ContactsTest, TheLatinAlphabetsOfLivingLanguagesPrintAsWritten)
