@@ -5,6 +5,7 @@
 // made smaller.
 #include "ShellTestSupport.h"
 
+#include "TableDraw.h"
 #include "TestGroups.h"
 #include "app/canvas/CADocView.h"
 #include "app/shell/CACanvasCommands.h"
@@ -66,17 +67,17 @@ protected:
         QString error;
         return reading.loadDataRepresentation(bytes, CADocument::kAddressDocumentType, &error);
     }
-    // The fewest such texts the window does not keep, from the weights of designs of none and of
-    // one: every text weighs the same.
-    static int fewestPastWindow()
+    // The fewest such texts a window keeping its design within bounds does not keep, from the
+    // weights of designs of none and of one: every text weighs the same.
+    static int fewestPastWindow(const check::Bounds &bounds = check::kWindowBounds)
     {
         const auto weigh = [](int texts) { return designOf(texts)->costAsSaved().value_or(check::Cost()); };
         const check::Cost none = weigh(0);
         const check::Cost one = weigh(1);
-        const qint64 byTime = (check::kWindowBounds.seconds * 1000000 - none.microseconds())
+        const qint64 byTime = (bounds.seconds * 1000000 - none.microseconds())
                               / std::max<qint64>(1, one.microseconds() - none.microseconds());
         const qint64 byMemory =
-            (check::kWindowBounds.memory - none.memory()) / std::max<qint64>(1, one.memory() - none.memory());
+            (bounds.memory - none.memory()) / std::max<qint64>(1, one.memory() - none.memory());
         return int(std::clamp<qint64>(std::min(byTime, byMemory) + 1, 2, 4096));
     }
 
@@ -128,11 +129,18 @@ TEST_F(CADesignGrowthShellTest, AStepPastTheWindowsBoundIsTakenBackWithItsReason
     installChangeLayoutSheet();
     installCanvasCommands();
     installEditCommands();
-    const int past = fewestPastWindow();
+    // The window's own bounds in a full run. Otherwise a tenth of their time, which a design of a
+    // tenth of the texts passes: every way a step comes is weighed as it is against the window's
+    // own, and a design read past those is opened below.
+    const check::Bounds bounds = pwtest::fullTables()
+                                     ? check::kWindowBounds
+                                     : check::Bounds {check::kWindowBounds.memory, check::kWindowBounds.seconds / 10};
+    const int past = fewestPastWindow(bounds);
     // Half of them is kept; twice that is more than the window keeps.
     const int half = (past + 1) / 2;
     CAMainWindowController *w = open(half);
     ASSERT_NE(w, nullptr);
+    w->setWeighingBounds(bounds);
     ASSERT_TRUE(reports.isEmpty()) << qPrintable(reports.join(u'\n'));
     const std::shared_ptr<CAOpenDocument> record = manager().documents().last();
     PWUndoManager &undo = *w->document()->undoManager();
@@ -320,7 +328,9 @@ TEST_F(CADesignGrowthShellTest, EveryStepIsDecidedAsAFullWeighingOfTheDesignDeci
         EXPECT_EQ(*w->keptWeight(), *leftWeighing);
     };
 
-    for (int action = 0; action < 48; ++action) {
+    // Outside a full run, the first half of the steps.
+    const int actions = pwtest::drawnCount(48, 24);
+    for (int action = 0; action < actions; ++action) {
         SCOPED_TRACE(action);
         const std::vector<CFTComponent *> all = components();
         CFTComponent *one = all.empty() ? nullptr : all.at(random() % all.size());

@@ -2,6 +2,7 @@
 
 #include "AssistantTestSupport.h"
 
+#include "TableDraw.h"
 #include "TestGroups.h"
 #include "app/canvas/CACanvasAddressEdits.h"
 #include "app/shell/CAAssistantDesingController.h"
@@ -30,7 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// It opens every sample: about a minute on a loaded machine.
+// It opens every sample in a full run: about a minute on a loaded machine.
 PW_TEST_CASE_APART(SampleDesignLibraryTest, EverySampleOpensFitsItsGroupAndTheSideCheckHolds);
 
 using namespace assistanttest;
@@ -56,15 +57,27 @@ Sides expectedSides(const QString &group, const QString &category)
 }
 
 // Every design the build made opens as a design, whole, fits its size group, and the design
-// step's side check finds the sides its family calls for.
+// step's side check finds the sides its family calls for. Each size group, and each design of
+// each family of groups, at least once (the whole library in a full run): a family's designs are
+// composed by one recipe each, scaled to each of its papers.
 TEST(SampleDesignLibraryTest, EverySampleOpensFitsItsGroupAndTheSideCheckHolds)
 {
     const QStringList designs = sampleDesigns();
     ASSERT_GE(designs.size(), 15);
+    const auto kindsOf = [](const QString &relative) {
+        const QStringList parts = relative.split(u'/');
+        QString family = parts.value(0);
+        while (!family.isEmpty() && family.back().isDigit())
+            family.chop(1);
+        return std::vector<std::string> {"paper " + parts.value(0).toStdString(),
+                                         "design " + family.toStdString() + '/' + parts.mid(1).join(u'/').toStdString()};
+    };
+    const std::vector<QString> drawn = pwtest::drawRowsOfKinds(std::vector<QString>(designs.begin(), designs.end()),
+                                                               kindsOf, [](const QString &relative) { return relative; }, 1);
     useContentLibrary(sampleLibrary());
     CAAssistantDesingController step;
     int barcodes = 0;
-    for (const QString &relative : designs) {
+    for (const QString &relative : drawn) {
         SCOPED_TRACE(relative.toStdString());
         const QStringList parts = relative.split(u'/');
         ASSERT_EQ(parts.size(), 3);

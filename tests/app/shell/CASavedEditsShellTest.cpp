@@ -5,6 +5,7 @@
 // saved tree differs from the one read only in the edited component, which keeps every key it
 // had, and after one Edit > Undo it is the tree read.
 #include "app/canvas/CADocView.h"
+#include "TableDraw.h"
 #include "TestGroups.h"
 #include "app/inspector/CAColorWell.h"
 #include "kernel/address/CFTAAddressPanel.h"
@@ -288,10 +289,11 @@ protected:
     int m_steps = 1;
 };
 
-// One sample design of each kind: its kind of paper and the classes of its components.
-QStringList savedEditsSampleKinds()
+// One sample design of each kind: its kind of paper and the classes of its components, each with
+// the classes it holds on its paper.
+std::vector<std::pair<QString, std::vector<std::string>>> savedEditsSampleKinds()
 {
-    QStringList chosen;
+    std::vector<std::pair<QString, std::vector<std::string>>> chosen;
     std::set<QString> kinds;
     for (const QString &relative : assistanttest::sampleDesigns()) {
         const QString path = QDir(assistanttest::sampleTemplates()).filePath(relative);
@@ -304,9 +306,14 @@ QStringList savedEditsSampleKinds()
             classes << entry.value(u"Class ID"_s).toString();
         classes.sort();
         classes.removeDuplicates();
-        const QString kind = design->value(u"Document Type"_s).toString() + u':' + classes.join(u',');
-        if (kinds.insert(kind).second)
-            chosen << path;
+        const QString paper = design->value(u"Document Type"_s).toString();
+        const QString kind = paper + u':' + classes.join(u',');
+        if (!kinds.insert(kind).second)
+            continue;
+        std::vector<std::string> held;
+        for (const QString &name : std::as_const(classes))
+            held.push_back((paper + u':' + name).toStdString());
+        chosen.push_back({path, held});
     }
     return chosen;
 }
@@ -315,10 +322,16 @@ QStringList savedEditsSampleKinds()
 
 TEST_F(CASavedEditsShellTest, EveryEditOfASampleSavesOnlyItsChangeAndUndoGivesTheReadDesignBack)
 {
-    const QStringList samples = savedEditsSampleKinds();
-    ASSERT_GE(samples.size(), 4);
-    EXPECT_LE(samples.size(), 40) << "one of each kind keeps the test quick";
-    for (const QString &sample : samples) {
+    const auto kinds = savedEditsSampleKinds();
+    ASSERT_GE(kinds.size(), 4u);
+    EXPECT_LE(kinds.size(), 40u) << "one of each kind keeps the test quick";
+    // Outside a full run, of those the fewest that still hold each class of component on each kind
+    // of paper: an edit saves a component as its class writes it, on the paper's design.
+    const QDir templates(assistanttest::sampleTemplates());
+    for (const auto &row : pwtest::drawRowsOfKinds(
+             kinds, [](const auto &kind) { return kind.second; },
+             [&templates](const auto &kind) { return templates.relativeFilePath(kind.first); }, 1)) {
+        const QString &sample = row.first;
         ASSERT_TRUE(open(sample)) << qPrintable(sample);
         QFile file(sample);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -6,6 +6,7 @@
 // menus offer, found in the window at run time.
 #include "CleanDesignSupport.h"
 
+#include "TableDraw.h"
 #include "TestGroups.h"
 #include "kernel/address/CAddressFormatController.h"
 #include "kernel/base/CDDArchiveKeys.h"
@@ -63,8 +64,31 @@ QList<std::pair<QString, QByteArray>> shippedAndOlderDesigns()
 // Each key of each class is left out once, in the first design of the corpus that holds it; the
 // corpus is checked in parts, each its own test so that no one run holds a core for long: each
 // part leaves out its share of the keys, and opens and exports whole its share of the designs and
-// those that hold its keys.
+// those that hold its keys. Outside a full run its share of the samples holds each paper and each
+// design of each family of papers at least once; every older form is in it.
 constexpr int kCorpusParts = 4;
+
+QSet<QString> drawnWhole(const QList<std::pair<QString, QByteArray>> &corpus)
+{
+    std::vector<QString> names;
+    for (const auto &entry : corpus)
+        names.push_back(entry.first);
+    const auto kindsOf = [](const QString &name) {
+        const QStringList parts = name.split(u'/');
+        if (parts.size() < 3)
+            return std::vector<std::string> {"older " + name.toStdString()};
+        const QString paper = parts.at(parts.size() - 3);
+        QString family = paper;
+        while (!family.isEmpty() && family.back().isDigit())
+            family.chop(1);
+        return std::vector<std::string> {"paper " + paper.toStdString(),
+                                         "design " + family.toStdString() + '/' + parts.mid(parts.size() - 2).join(u'/').toStdString()};
+    };
+    QSet<QString> drawn;
+    for (const QString &name : pwtest::drawRowsOfKinds(names, kindsOf, [](const QString &name) { return name; }, 1))
+        drawn.insert(name);
+    return drawn;
+}
 
 int partOf(const QString &signature)
 {
@@ -115,8 +139,9 @@ TEST_P(CleanDesignsTest, ShippedSamplesAndOlderFormsOpenCleanAndExportWithEachKe
         met.insert(signature);
         return true;
     };
+    const QSet<QString> whole = drawnWhole(corpus);
     for (qsizetype i = 0; i < corpus.size(); ++i)
-        if (i % kCorpusParts == GetParam() || holding.contains(corpus.at(i).first))
+        if ((i % kCorpusParts == GetParam() && whole.contains(corpus.at(i).first)) || holding.contains(corpus.at(i).first))
             clean.check(corpus.at(i).first, corpus.at(i).second);
     EXPECT_TRUE(clean.failures().isEmpty()) << clean.failures().size() << " problems:\n"
                                             << clean.failures().mid(0, 40).join(u'\n').toStdString();
@@ -220,9 +245,11 @@ protected:
         clean.choose = [&](const QString &file, const Path &path, const QString &signature) {
             const bool first = !met.contains(signature);
             met.insert(signature);
-            // Of the keys the step wrote otherwise, the first two, which keeps the pass short.
+            // Of the keys the step wrote otherwise, the first two (the first outside a full run),
+            // which keeps the pass short.
             return first
-                   || (valueAt(after.value(file), path) != valueAt(before, path) && changedLeftOut[file]++ < 2);
+                   || (valueAt(after.value(file), path) != valueAt(before, path)
+                       && changedLeftOut[file]++ < pwtest::drawnCount(2, 1));
         };
         clean.check(u"the start"_s, startBytes);
         for (const auto &[name, bytes] : saved)
@@ -271,8 +298,16 @@ TEST_F(CleanSavedDesignsShellTest, TheDesignSavedAfterEachMenuCommandOpensCleanW
             menuItems(menu, title, items);
     }
     ASSERT_GE(items.size(), 30);
+    // Outside a full run, two commands of each menu and submenu, drawn: the commands of a submenu
+    // change one kind of setting and write the same keys.
+    const auto menuOf = [](const std::pair<QString, QAction *> &entry) {
+        return entry.first.section(u" > "_s, 0, -2);
+    };
+    const std::vector<std::pair<QString, QAction *>> drawn = pwtest::drawRows(
+        std::vector<std::pair<QString, QAction *>>(items.begin(), items.end()), menuOf,
+        [](const std::pair<QString, QAction *> &entry) { return entry.first; }, 2);
     QList<std::pair<QString, QByteArray>> saved;
-    for (const auto &[name, item] : items) {
+    for (const auto &[name, item] : drawn) {
         // Each object alone, and nothing, until the command changes the design.
         std::vector<std::pair<QString, CFTComponent *>> selections = objects;
         selections.push_back({u"nothing"_s, nullptr});
@@ -291,7 +326,7 @@ TEST_F(CleanSavedDesignsShellTest, TheDesignSavedAfterEachMenuCommandOpensCleanW
             }
         }
     }
-    ASSERT_GE(saved.size(), 20);
+    ASSERT_GE(saved.size(), pwtest::fullTables() ? 20 : 8);
     checkSaved(saved);
 }
 
