@@ -328,9 +328,7 @@ TEST_F(CADesignGrowthShellTest, EveryStepIsDecidedAsAFullWeighingOfTheDesignDeci
         EXPECT_EQ(*w->keptWeight(), *leftWeighing);
     };
 
-    // Outside a full run, the first half of the steps.
-    const int actions = pwtest::drawnCount(48, 24);
-    for (int action = 0; action < actions; ++action) {
+    for (int action = 0; action < 48; ++action) {
         SCOPED_TRACE(action);
         const std::vector<CFTComponent *> all = components();
         CFTComponent *one = all.empty() ? nullptr : all.at(random() % all.size());
