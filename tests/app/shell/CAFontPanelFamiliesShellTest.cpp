@@ -19,6 +19,7 @@
 #include "../../kernel/merge/PrintingTestSupport.h"
 #include "AssistantTestSupport.h"
 #include "FontPanelSupport.h"
+#include "TableDraw.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -362,6 +363,41 @@ void PrintTo(const FontForObjects &row, std::ostream *out)
     *out << row.name;
 }
 
+const std::vector<FontForObjects> kFontForObjects = {
+    FontForObjects {"SampleTextsFamily", Picked::SampleTexts, Choice::Family},
+    FontForObjects {"SampleTextsFace", Picked::SampleTexts, Choice::Face},
+    FontForObjects {"SampleTextsSize", Picked::SampleTexts, Choice::Size},
+    FontForObjects {"SampleTextsBigger", Picked::SampleTexts, Choice::Bigger},
+    FontForObjects {"SampleTextsItalic", Picked::SampleTexts, Choice::Italic},
+    FontForObjects {"SamplePanelItalic", Picked::SamplePanel, Choice::Italic},
+    FontForObjects {"SamplePanelFamily", Picked::SamplePanel, Choice::Family},
+    FontForObjects {"SamplePanelSize", Picked::SamplePanel, Choice::Size},
+    FontForObjects {"MadeTextFamily", Picked::MadeText, Choice::Family},
+    FontForObjects {"MadeTextFace", Picked::MadeText, Choice::Face},
+    FontForObjects {"MadeTextSize", Picked::MadeText, Choice::Size},
+    FontForObjects {"MadeTextBigger", Picked::MadeText, Choice::Bigger},
+    FontForObjects {"TwoMadeTextsFamily", Picked::TwoMadeTexts, Choice::Family},
+    FontForObjects {"TwoMadeTextsFace", Picked::TwoMadeTexts, Choice::Face},
+    FontForObjects {"TwoMadeTextsSize", Picked::TwoMadeTexts, Choice::Size},
+    FontForObjects {"TwoMadeTextsItalic", Picked::TwoMadeTexts, Choice::Italic},
+    FontForObjects {"PanelFamily", Picked::Panel, Choice::Family},
+    FontForObjects {"PanelFace", Picked::Panel, Choice::Face},
+    FontForObjects {"PanelSize", Picked::Panel, Choice::Size},
+    FontForObjects {"PanelBigger", Picked::Panel, Choice::Bigger},
+    FontForObjects {"PanelItalic", Picked::Panel, Choice::Italic},
+};
+
+// A row stands for what is picked and for the choice: the fixed draw keeps each of both.
+bool fontChoiceDrawn(const FontForObjects &row)
+{
+    const auto kindsOf = [](const FontForObjects &choice) {
+        return std::vector<std::string> {"picked " + std::to_string(int(choice.picked)), "choice " + std::to_string(int(choice.choice))};
+    };
+    const auto nameOf = [](const FontForObjects &choice) { return std::string(choice.name); };
+    const std::vector<FontForObjects> drawn = pwtest::drawRowsOfKinds(kFontForObjects, kindsOf, nameOf, 1);
+    return std::any_of(drawn.begin(), drawn.end(), [&](const FontForObjects &taken) { return nameOf(taken) == row.name; });
+}
+
 class FontForSelectedObjectsTest : public CAFontPanelFamiliesTest, public ::testing::WithParamInterface<FontForObjects>
 {
 protected:
@@ -597,6 +633,8 @@ protected:
 TEST_P(FontForSelectedObjectsTest, EachLetterKeepsWhatTheChoiceLeavesThroughSaveReopenPrintAndUndo)
 {
     const FontForObjects &row = GetParam();
+    // One row of each thing picked and of each choice, the others in a full run.
+    PW_SKIP_UNLESS_DRAWN(fontChoiceDrawn(row));
     ASSERT_TRUE(start());
     saveAnswer = CADocumentManager::SaveAnswer::DontSave;
     ASSERT_TRUE(perform("orderFrontFontPanel"));
@@ -756,29 +794,7 @@ TEST_P(FontForSelectedObjectsTest, EachLetterKeepsWhatTheChoiceLeavesThroughSave
     EXPECT_GE(judged, row.picked == Picked::SampleTexts ? 4 : 1) << "texts of several runs to choose a font for";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Choices, FontForSelectedObjectsTest,
-    ::testing::Values(FontForObjects {"SampleTextsFamily", Picked::SampleTexts, Choice::Family},
-                      FontForObjects {"SampleTextsFace", Picked::SampleTexts, Choice::Face},
-                      FontForObjects {"SampleTextsSize", Picked::SampleTexts, Choice::Size},
-                      FontForObjects {"SampleTextsBigger", Picked::SampleTexts, Choice::Bigger},
-                      FontForObjects {"SampleTextsItalic", Picked::SampleTexts, Choice::Italic},
-                      FontForObjects {"SamplePanelItalic", Picked::SamplePanel, Choice::Italic},
-                      FontForObjects {"SamplePanelFamily", Picked::SamplePanel, Choice::Family},
-                      FontForObjects {"SamplePanelSize", Picked::SamplePanel, Choice::Size},
-                      FontForObjects {"MadeTextFamily", Picked::MadeText, Choice::Family},
-                      FontForObjects {"MadeTextFace", Picked::MadeText, Choice::Face},
-                      FontForObjects {"MadeTextSize", Picked::MadeText, Choice::Size},
-                      FontForObjects {"MadeTextBigger", Picked::MadeText, Choice::Bigger},
-                      FontForObjects {"TwoMadeTextsFamily", Picked::TwoMadeTexts, Choice::Family},
-                      FontForObjects {"TwoMadeTextsFace", Picked::TwoMadeTexts, Choice::Face},
-                      FontForObjects {"TwoMadeTextsSize", Picked::TwoMadeTexts, Choice::Size},
-                      FontForObjects {"TwoMadeTextsItalic", Picked::TwoMadeTexts, Choice::Italic},
-                      FontForObjects {"PanelFamily", Picked::Panel, Choice::Family},
-                      FontForObjects {"PanelFace", Picked::Panel, Choice::Face},
-                      FontForObjects {"PanelSize", Picked::Panel, Choice::Size},
-                      FontForObjects {"PanelBigger", Picked::Panel, Choice::Bigger},
-                      FontForObjects {"PanelItalic", Picked::Panel, Choice::Italic}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Choices, FontForSelectedObjectsTest, ::testing::ValuesIn(kFontForObjects),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

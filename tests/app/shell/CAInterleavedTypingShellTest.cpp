@@ -2,6 +2,7 @@
 // next take through it all.
 #include "FontPanelSupport.h"
 #include "MenuKeysTypingFixture.h"
+#include "TableDraw.h"
 
 #include "kernel/render/CDDTextRuns.h"
 
@@ -133,9 +134,23 @@ void PrintTo(const InterleavedTypingTest::Style &style, std::ostream *out)
     *out << style.size << ' ' << style.family.toStdString() << ' ' << QColor(style.colour).name().toStdString();
 }
 
+// Three interleavings of each place typed in.
+const std::vector<Interleaving> kInterleavings = {
+    Interleaving {TypingSpot::TextTool, 1u}, Interleaving {TypingSpot::TextTool, 2u},
+    Interleaving {TypingSpot::Capitals, 3u}, Interleaving {TypingSpot::Capitals, 4u},
+    Interleaving {TypingSpot::PanelStreet, 5u}, Interleaving {TypingSpot::PanelStreet, 6u},
+    Interleaving {TypingSpot::SampleText, 7u}, Interleaving {TypingSpot::SampleText, 8u},
+    Interleaving {TypingSpot::TextTool, 9u}, Interleaving {TypingSpot::Capitals, 10u},
+    Interleaving {TypingSpot::PanelStreet, 11u}, Interleaving {TypingSpot::SampleText, 12u},
+};
+
 TEST_P(InterleavedTypingTest, EveryActTakesItsTurnInOneHistory)
 {
     const Interleaving &row = GetParam();
+    // One interleaving of each place typed in, the others in a full run.
+    PW_SKIP_UNLESS_DRAWN(pwtest::isDrawn(
+        kInterleavings, row, [](const Interleaving &run) { return int(run.where); },
+        [](const Interleaving &run) { return std::to_string(int(run.where)) + '/' + std::to_string(run.seed); }, 1));
     ASSERT_TRUE(start());
     ASSERT_TRUE(makeText(row.where, u"48 Harbour Lane"_s));
     forgetHistory();
@@ -300,15 +315,6 @@ TEST_P(InterleavedTypingTest, EveryActTakesItsTurnInOneHistory)
     EXPECT_EQ(shelltest::savedDifference(saved(), last), QString()) << "all redone";
 }
 
-INSTANTIATE_TEST_SUITE_P(Random, InterleavedTypingTest,
-                         ::testing::Values(Interleaving {TypingSpot::TextTool, 1u}, Interleaving {TypingSpot::TextTool, 2u},
-                                           Interleaving {TypingSpot::Capitals, 3u}, Interleaving {TypingSpot::Capitals, 4u},
-                                           Interleaving {TypingSpot::PanelStreet, 5u},
-                                           Interleaving {TypingSpot::PanelStreet, 6u},
-                                           Interleaving {TypingSpot::SampleText, 7u},
-                                           Interleaving {TypingSpot::SampleText, 8u},
-                                           Interleaving {TypingSpot::TextTool, 9u}, Interleaving {TypingSpot::Capitals, 10u},
-                                           Interleaving {TypingSpot::PanelStreet, 11u},
-                                           Interleaving {TypingSpot::SampleText, 12u}));
+INSTANTIATE_TEST_SUITE_P(Random, InterleavedTypingTest, ::testing::ValuesIn(kInterleavings));
 
 } // namespace

@@ -4,6 +4,7 @@
 // nothing told for an open, the file as it was and the design still unsaved for a save, no file
 // for an export.
 #include "ShellTestSupport.h"
+#include "TableDraw.h"
 
 #include "app/canvas/CADocView.h"
 #include "app/shell/CACanvasCommands.h"
@@ -27,6 +28,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
+#include <map>
 
 #include <poppler-qt6.h>
 
@@ -138,18 +141,25 @@ enum class Answer { None, Cancel, Escape };
 class LongFileWorkTest : public shelltest::Test
 {
 protected:
-    // A design of texts enough to be read and written as long work.
+    // A design of texts enough to be read and written as long work: made and saved once, its
+    // bytes written again for every later case.
     QString writeLargeDesign()
     {
+        static QByteArray saved;
+        const QString file = path(u"large.pwdc"_s);
+        if (!saved.isEmpty())
+            return pwtest::writeFile(file, saved) ? file : QString();
         CADocument document;
         for (int i = 0; i < kTexts; ++i) {
             auto *text = new CFTAText((i % 60) * 10.0, (i / 60) * 10.0, 9.0, 9.0, nullptr);
             text->SetString(CDDString(QStringLiteral("T%1").arg(i)));
             document.ftDocument()->AddObject(text, 0, false);
         }
-        const QString file = path(u"large.pwdc"_s);
         QString error;
-        return document.writeToFile(file, &error) ? file : QString();
+        if (!document.writeToFile(file, &error))
+            return QString();
+        saved = pwtest::readFile(file);
+        return file;
     }
 
     // Before the next command runs: once the event loop serves events, look at the progress
@@ -382,45 +392,67 @@ TEST_F(CAFileWorkShellTest, ExportDrawsItsProgressFirstAndCancelOrEscapeLeavesTh
     const QByteArray earlier = "the file that stood there\n";
     const QList<QPair<QString, QString>> types = CExportAccViewController::exportTypes();
     ASSERT_FALSE(types.isEmpty());
-    for (const auto &[type, title] : types) {
-        for (const Answer answer : {Answer::Cancel, Answer::Escape, Answer::None}) {
-            for (const bool fileThere : {false, true}) {
-                const QString name = QStringLiteral("export-%1-%2").arg(int(answer)).arg(fileThere);
-                SCOPED_TRACE(qPrintable(title + u' ' + name));
-                paints.painted.clear();
-                drawnBeforeWork.reset();
-                reports.clear();
-                const QString file = path(name + u'.' + QMimeDatabase().mimeTypeForName(type).preferredSuffix());
-                ASSERT_TRUE(!fileThere || pwtest::writeFile(file, earlier));
-                watchProgress(answer, true);
-                exportAs(type, name);
-                ASSERT_EQ(savePath, file);
+    // Each format stopped and done, each answer and each ending (stopped or done, over a file or
+    // none) keeps an export in the fixed draw; a full run takes every one.
+    struct ExportRun
+    {
+        QString type, title;
+        Answer answer;
+        bool fileThere;
+        std::string name() const { return QStringLiteral("%1 %2 %3").arg(type).arg(int(answer)).arg(fileThere).toStdString(); }
+    };
+    std::vector<ExportRun> runs;
+    for (const auto &[type, title] : types)
+        for (const Answer answer : {Answer::Cancel, Answer::Escape, Answer::None})
+            for (const bool fileThere : {false, true})
+                runs.push_back({type, title, answer, fileThere});
+    const auto kindsOf = [](const ExportRun &run) {
+        const std::string done = std::to_string(run.answer == Answer::None);
+        return std::vector<std::string> {run.type.toStdString() + done, "answer " + std::to_string(int(run.answer)),
+                                         done + " over a file " + std::to_string(run.fileThere)};
+    };
+    // What an export made at once writes, once for each format.
+    std::map<QString, QByteArray> madeAtOnce;
+    for (const ExportRun &run : pwtest::drawRowsOfKinds(runs, kindsOf, std::mem_fn(&ExportRun::name), 1)) {
+        const QString &type = run.type;
+        const Answer answer = run.answer;
+        const bool fileThere = run.fileThere;
+        const QString name = QStringLiteral("export-%1-%2").arg(int(answer)).arg(fileThere);
+        SCOPED_TRACE(qPrintable(run.title + u' ' + name));
+        paints.painted.clear();
+        drawnBeforeWork.reset();
+        reports.clear();
+        const QString file = path(name + u'.' + QMimeDatabase().mimeTypeForName(type).preferredSuffix());
+        ASSERT_TRUE(!fileThere || pwtest::writeFile(file, earlier));
+        watchProgress(answer, true);
+        exportAs(type, name);
+        ASSERT_EQ(savePath, file);
 
-                ASSERT_TRUE(seen.seen) << "the export served no event once it was under way";
-                EXPECT_EQ(seen.label, u"Exporting “%1”…"_s.arg(QFileInfo(file).fileName()));
-                EXPECT_TRUE(reports.isEmpty()) << qPrintable(reports.join(u'\n'));
-                EXPECT_EQ(shownProgress(), nullptr) << "the progress window stays up after the export";
-                EXPECT_TRUE(w->updatesEnabled()) << "the window stays frozen after the export";
-                ASSERT_TRUE(drawnBeforeWork.has_value()) << "the export drew no component before it was answered";
-                EXPECT_TRUE(*drawnBeforeWork) << "the export began before its progress window had drawn itself";
-                if (answer != Answer::None) {
-                    if (fileThere)
-                        EXPECT_EQ(pwtest::readFile(file), earlier) << "a stopped export changed the file";
-                    else
-                        EXPECT_FALSE(QFileInfo::exists(file)) << "a stopped export wrote a file";
-                    continue;
-                }
-                const QByteArray atOnce = design.dataRepresentationOfType(type);
-                ASSERT_FALSE(atOnce.isEmpty());
-                if (type == CADocument::kPDFType) {
-                    const std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(file);
-                    const std::unique_ptr<Poppler::Document> made = Poppler::Document::loadFromData(atOnce);
-                    ASSERT_TRUE(pdf && made && pdf->numPages() == 1 && made->numPages() == 1);
-                    EXPECT_EQ(pdf->page(0)->text(QRectF()), made->page(0)->text(QRectF()));
-                } else {
-                    EXPECT_EQ(pwtest::readFile(file), atOnce);
-                }
-            }
+        ASSERT_TRUE(seen.seen) << "the export served no event once it was under way";
+        EXPECT_EQ(seen.label, u"Exporting “%1”…"_s.arg(QFileInfo(file).fileName()));
+        EXPECT_TRUE(reports.isEmpty()) << qPrintable(reports.join(u'\n'));
+        EXPECT_EQ(shownProgress(), nullptr) << "the progress window stays up after the export";
+        EXPECT_TRUE(w->updatesEnabled()) << "the window stays frozen after the export";
+        ASSERT_TRUE(drawnBeforeWork.has_value()) << "the export drew no component before it was answered";
+        EXPECT_TRUE(*drawnBeforeWork) << "the export began before its progress window had drawn itself";
+        if (answer != Answer::None) {
+            if (fileThere)
+                EXPECT_EQ(pwtest::readFile(file), earlier) << "a stopped export changed the file";
+            else
+                EXPECT_FALSE(QFileInfo::exists(file)) << "a stopped export wrote a file";
+            continue;
+        }
+        if (!madeAtOnce.count(type))
+            madeAtOnce[type] = design.dataRepresentationOfType(type);
+        const QByteArray &atOnce = madeAtOnce[type];
+        ASSERT_FALSE(atOnce.isEmpty());
+        if (type == CADocument::kPDFType) {
+            const std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(file);
+            const std::unique_ptr<Poppler::Document> made = Poppler::Document::loadFromData(atOnce);
+            ASSERT_TRUE(pdf && made && pdf->numPages() == 1 && made->numPages() == 1);
+            EXPECT_EQ(pdf->page(0)->text(QRectF()), made->page(0)->text(QRectF()));
+        } else {
+            EXPECT_EQ(pwtest::readFile(file), atOnce);
         }
     }
     qApp->removeEventFilter(&paints);

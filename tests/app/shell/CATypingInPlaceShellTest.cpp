@@ -7,6 +7,8 @@
 #include "FontPanelSupport.h"
 #include "TypingInPlaceFixture.h"
 
+#include "TableDraw.h"
+
 #include <QMenuBar>
 
 #include <algorithm>
@@ -251,9 +253,14 @@ protected:
     }
 };
 
+// Whether the row is in this run's draw of the table below.
+bool typingDrawn(const StyledTyping &row);
+
 TEST_P(StyleWhileTypingTest, LettersTakeTheStyleOfTheTextTheyAreTypedInto)
 {
     const StyledTyping &c = GetParam();
+    // One row of each kind, the others in a full run.
+    PW_SKIP_UNLESS_DRAWN(typingDrawn(c));
     ASSERT_TRUE(start());
     // A sample that a save while typing writes is a copy of the shipped one.
     QString sample = c.sample ? QDir(assistanttest::sampleTemplates()).filePath(QString::fromUtf16(c.sample)) : QString();
@@ -399,77 +406,108 @@ TEST_P(StyleWhileTypingTest, LettersTakeTheStyleOfTheTextTheyAreTypedInto)
     EXPECT_EQ(savedStyles(bytes(), expected + expected.chopped(2) + u"Xy"_s), typedStyles) << "pasted";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, StyleWhileTypingTest,
-    ::testing::Values(
-        StyledTyping {"TextToolReturnTwiceAtTheEnd", nullptr, 0, u"\u2198\r\rCd", u"Ab\n\nCd", u"Cd", u"Ab"},
-        StyledTyping {"TextToolReturnTwiceInTheMiddle", nullptr, 0, u"\u2198\rEf\u2196\u21e5\r\rCd", u"Ab\n\nCd\nEf", u"Cd", u"Ab"},
-        StyledTyping {"TextToolReturnTwiceWithinAWord", nullptr, 0, u"\u2198\u2190\r\rCd", u"A\n\nCdb", u"Cdb", u"Ab"},
-        StyledTyping {"TextToolReturnTwiceAtTheStart", nullptr, 0, u"\u2196\r\rCd", u"\n\nCdAb", u"CdAb", u"Ab"},
-        StyledTyping {"TextToolReturnOnAnEmptyFirstLine", nullptr, 0, u"\u2196\r\u2191\rCd", u"\nCd\nAb", u"Cd", u"Ab"},
-        StyledTyping {"TextToolShiftReturnTwice", nullptr, 0, u"\u2198\n\nCd", u"Ab\u2028\u2028Cd", u"Cd", u"Ab"},
-        StyledTyping {"TextToolAt24Points", nullptr, 24, u"\u2198\r\rCd", u"Ab\n\nCd", u"Cd", u"Ab"},
-        StyledTyping {"TextToolAt8Points", nullptr, 8, u"\u2198\r\rCd\r\rEf", u"Ab\n\nCd\n\nEf", u"Ef", u"Ab"},
-        StyledTyping {"TextToolTab", nullptr, 24, u"\u2198\tCd\u2196\t", u"\tAb\tCd", u"Cd", u"Ab"},
-        StyledTyping {"SampleReturnTwiceAtTheEnd", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198\r\rCd",
-                      u"Your next\nappointment\nis coming up.\n\nCd", u"Cd", u"Your"},
-        StyledTyping {"SampleReturnTwiceInTheMiddle", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2196\u21e5\r\rCd",
-                      u"Your next\n\nCd\nappointment\nis coming up.", u"Cd", u"Your"},
-        StyledTyping {"SampleReturnTwiceAtTheStart", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2196\r\rCd",
-                      u"\n\nCdYour next\nappointment\nis coming up.", u"CdYour", u"Your"},
-        StyledTyping {"SampleReturnOnAnEmptyFirstLine", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2196\r\u2191\rCd",
-                      u"\nCd\nYour next\nappointment\nis coming up.", u"Cd", u"Your"},
-        StyledTyping {"SampleShiftReturnTwice", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198\n\nCd",
-                      u"Your next\nappointment\nis coming up.\u2028\u2028Cd", u"Cd", u"Your"},
-        StyledTyping {"SampleAt24Points", u"Postcard1/Business/Reminder.pwdc", 24, u"\u2198\r\rCd",
-                      u"Your next\nappointment\nis coming up.\n\nCd", u"Cd", u"Your"},
-        StyledTyping {"SampleTab", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2196\u21e5\tCd",
-                      u"Your next\tCd\nappointment\nis coming up.", u"Cd", u"Your"},
-        // Pasted as a web page's copy gives it (HTML without a style), as plain lines, with an empty
-        // paragraph among them: the text's style, and the letters typed after it too.
-        StyledTyping {"SamplePasteOfAPagesWords", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198\r\u2398Ef",
-                      u"Your next\nappointment\nis coming up.\nCdEf", u"CdEf", u"Your",
-                      u"<meta charset=\"utf-8\"><span>Cd</span>", u"Cd"},
-        StyledTyping {"SamplePasteOfAPagesParagraphs", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198\r\u2398Gh",
-                      u"Your next\nappointment\nis coming up.\nCd\n\nEfGh", u"EfGh", u"Your",
-                      u"<html><body><!--StartFragment--><p>Cd</p><p></p><p>Ef</p><!--EndFragment--></body></html>",
-                      u"Cd\n\nEf"},
-        StyledTyping {"SamplePasteOfLines", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2196\u21e5\u2398Gh",
-                      u"Your nextCd\n\nEfGh\nappointment\nis coming up.", u"EfGh", u"Your", nullptr, u"Cd\n\nEf"},
-        StyledTyping {"TextToolAt24PointsPasteOfAPagesParagraphs", nullptr, 24, u"\u2198\u2398Gh", u"AbCd\n\nEfGh",
-                      u"EfGh", u"Ab", u"<p>Cd</p><p><br></p><p>Ef</p>", u"Cd\n\nEf"},
-        StyledTyping {"TextToolAt8PointsPasteOfLines", nullptr, 8, u"\u2196\u2398", u"Cd\nEfAb", u"EfAb", u"Ab",
-                      nullptr, u"Cd\nEf"},
-        // A style chosen for the letters typed next, then a save, a step of the inspector or a menu
-        // closed with Escape before them: they take it, or the inspector's size given later.
-        StyledTyping {"TextToolBiggerThroughASave", nullptr, 0, u"\u2198 ", u"Ab Cd", u"Cd", u"Ab", nullptr, nullptr,
-                      Chosen::Bigger, Between::Save},
-        StyledTyping {"TextToolColourThroughASave", nullptr, 0, u"\u2198 ", u"Ab Cd", u"Cd", u"Ab", nullptr, nullptr,
-                      Chosen::Colour, Between::Save},
-        StyledTyping {"TextToolFamilyThroughASave", nullptr, 0, u"\u2198 ", u"Ab Cd", u"Cd", u"Ab", nullptr, nullptr,
-                      Chosen::Family, Between::Save},
-        StyledTyping {"TextToolSmallerThroughAMenuClosedWithEscape", nullptr, 12, u"\u2198 ", u"Ab Cd", u"Cd", u"Ab", nullptr,
-                      nullptr, Chosen::Smaller, Between::MenuEscape},
-        StyledTyping {"TextToolAt24PointsFamilyThroughAMenuClosedWithEscape", nullptr, 24, u"\u2198 ", u"Ab Cd", u"Cd",
-                      u"Ab", nullptr, nullptr, Chosen::Family, Between::MenuEscape},
-        StyledTyping {"TextToolColourThroughAnInspectorAlignment", nullptr, 0, u"\u2198 ", u"Ab Cd", u"Cd", u"Ab", nullptr,
-                      nullptr, Chosen::Colour, Between::InspectorAlignment},
-        StyledTyping {"TextToolBiggerThenAnInspectorSize", nullptr, 0, u"\u2198 ", u"Ab Cd", u"Cd", u"Ab", nullptr, nullptr,
-                      Chosen::Bigger, Between::InspectorSize},
-        StyledTyping {"TextToolColourThenAnInspectorSize", nullptr, 0, u"\u2198 ", u"Ab Cd", u"Cd", u"Ab", nullptr, nullptr,
-                      Chosen::Colour, Between::InspectorSize},
-        StyledTyping {"SampleBiggerThroughASave", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198 ",
-                      u"Your next\nappointment\nis coming up. Cd", u"Cd", u"Your", nullptr, nullptr, Chosen::Bigger,
-                      Between::Save},
-        StyledTyping {"SampleColourThroughAMenuClosedWithEscape", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198 ",
-                      u"Your next\nappointment\nis coming up. Cd", u"Cd", u"Your", nullptr, nullptr, Chosen::Colour,
-                      Between::MenuEscape},
-        StyledTyping {"SampleFamilyThenAnInspectorSize", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198 ",
-                      u"Your next\nappointment\nis coming up. Cd", u"Cd", u"Your", nullptr, nullptr, Chosen::Family,
-                      Between::InspectorSize},
-        StyledTyping {"SampleSmallerThroughAnInspectorAlignment", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198 ",
-                      u"Your next\nappointment\nis coming up. Cd", u"Cd", u"Your", nullptr, nullptr, Chosen::Smaller,
-                      Between::InspectorAlignment}),
-    [](const auto &info) { return std::string(info.param.name); });
+// Every kind of typing: where the letters go (a text made with the text tool, a sample's), at
+// which size, where the caret goes first, the key (Return, Shift+Return, Tab, a paste of HTML or
+// of lines), the style chosen for the letters typed next and what comes between.
+const std::vector<StyledTyping> kStyledTypings = {
+    StyledTyping {"TextToolReturnTwiceAtTheEnd", nullptr, 0, u"\u2198\r\rCd", u"Ab\n\nCd", u"Cd", u"Ab"},
+    StyledTyping {"TextToolReturnTwiceInTheMiddle", nullptr, 0, u"\u2198\rEf\u2196\u21e5\r\rCd", u"Ab\n\nCd\nEf", u"Cd", u"Ab"},
+    StyledTyping {"TextToolReturnTwiceWithinAWord", nullptr, 0, u"\u2198\u2190\r\rCd", u"A\n\nCdb", u"Cdb", u"Ab"},
+    StyledTyping {"TextToolReturnTwiceAtTheStart", nullptr, 0, u"\u2196\r\rCd", u"\n\nCdAb", u"CdAb", u"Ab"},
+    StyledTyping {"TextToolReturnOnAnEmptyFirstLine", nullptr, 0, u"\u2196\r\u2191\rCd", u"\nCd\nAb", u"Cd", u"Ab"},
+    StyledTyping {"TextToolShiftReturnTwice", nullptr, 0, u"\u2198\n\nCd", u"Ab\u2028\u2028Cd", u"Cd", u"Ab"},
+    StyledTyping {"TextToolAt24Points", nullptr, 24, u"\u2198\r\rCd", u"Ab\n\nCd", u"Cd", u"Ab"},
+    StyledTyping {"TextToolAt8Points", nullptr, 8, u"\u2198\r\rCd\r\rEf", u"Ab\n\nCd\n\nEf", u"Ef", u"Ab"},
+    StyledTyping {"TextToolTab", nullptr, 24, u"\u2198\tCd\u2196\t", u"\tAb\tCd", u"Cd", u"Ab"},
+    StyledTyping {"SampleReturnTwiceAtTheEnd", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198\r\rCd",
+                  u"Your next\nappointment\nis coming up.\n\nCd", u"Cd", u"Your"},
+    StyledTyping {"SampleReturnTwiceInTheMiddle", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2196\u21e5\r\rCd",
+                  u"Your next\n\nCd\nappointment\nis coming up.", u"Cd", u"Your"},
+    StyledTyping {"SampleReturnTwiceAtTheStart", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2196\r\rCd",
+                  u"\n\nCdYour next\nappointment\nis coming up.", u"CdYour", u"Your"},
+    StyledTyping {"SampleReturnOnAnEmptyFirstLine", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2196\r\u2191\rCd",
+                  u"\nCd\nYour next\nappointment\nis coming up.", u"Cd", u"Your"},
+    StyledTyping {"SampleShiftReturnTwice", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198\n\nCd",
+                  u"Your next\nappointment\nis coming up.\u2028\u2028Cd", u"Cd", u"Your"},
+    StyledTyping {"SampleAt24Points", u"Postcard1/Business/Reminder.pwdc", 24, u"\u2198\r\rCd",
+                  u"Your next\nappointment\nis coming up.\n\nCd", u"Cd", u"Your"},
+    StyledTyping {"SampleTab", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2196\u21e5\tCd",
+                  u"Your next\tCd\nappointment\nis coming up.", u"Cd", u"Your"},
+    // Pasted as a web page's copy gives it (HTML without a style), as plain lines, with an empty
+    // paragraph among them: the text's style, and the letters typed after it too.
+    StyledTyping {"SamplePasteOfAPagesWords", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198\r\u2398Ef",
+                  u"Your next\nappointment\nis coming up.\nCdEf", u"CdEf", u"Your",
+                  u"<meta charset=\"utf-8\"><span>Cd</span>", u"Cd"},
+    StyledTyping {"SamplePasteOfAPagesParagraphs", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198\r\u2398Gh",
+                  u"Your next\nappointment\nis coming up.\nCd\n\nEfGh", u"EfGh", u"Your",
+                  u"<html><body><!--StartFragment--><p>Cd</p><p></p><p>Ef</p><!--EndFragment--></body></html>",
+                  u"Cd\n\nEf"},
+    StyledTyping {"SamplePasteOfLines", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2196\u21e5\u2398Gh",
+                  u"Your nextCd\n\nEfGh\nappointment\nis coming up.", u"EfGh", u"Your", nullptr, u"Cd\n\nEf"},
+    StyledTyping {"TextToolAt24PointsPasteOfAPagesParagraphs", nullptr, 24, u"\u2198\u2398Gh", u"AbCd\n\nEfGh",
+                  u"EfGh", u"Ab", u"<p>Cd</p><p><br></p><p>Ef</p>", u"Cd\n\nEf"},
+    StyledTyping {"TextToolAt8PointsPasteOfLines", nullptr, 8, u"\u2196\u2398", u"Cd\nEfAb", u"EfAb", u"Ab",
+                  nullptr, u"Cd\nEf"},
+    // A style chosen for the letters typed next, then a save, a step of the inspector or a menu
+    // closed with Escape before them: they take it, or the inspector's size given later.
+    StyledTyping {"TextToolBiggerThroughASave", nullptr, 0, u"\u2198 ", u"Ab Cd", u"Cd", u"Ab", nullptr, nullptr,
+                  Chosen::Bigger, Between::Save},
+    StyledTyping {"TextToolColourThroughASave", nullptr, 0, u"\u2198 ", u"Ab Cd", u"Cd", u"Ab", nullptr, nullptr,
+                  Chosen::Colour, Between::Save},
+    StyledTyping {"TextToolFamilyThroughASave", nullptr, 0, u"\u2198 ", u"Ab Cd", u"Cd", u"Ab", nullptr, nullptr,
+                  Chosen::Family, Between::Save},
+    StyledTyping {"TextToolSmallerThroughAMenuClosedWithEscape", nullptr, 12, u"\u2198 ", u"Ab Cd", u"Cd", u"Ab", nullptr,
+                  nullptr, Chosen::Smaller, Between::MenuEscape},
+    StyledTyping {"TextToolAt24PointsFamilyThroughAMenuClosedWithEscape", nullptr, 24, u"\u2198 ", u"Ab Cd", u"Cd",
+                  u"Ab", nullptr, nullptr, Chosen::Family, Between::MenuEscape},
+    StyledTyping {"TextToolColourThroughAnInspectorAlignment", nullptr, 0, u"\u2198 ", u"Ab Cd", u"Cd", u"Ab", nullptr,
+                  nullptr, Chosen::Colour, Between::InspectorAlignment},
+    StyledTyping {"TextToolBiggerThenAnInspectorSize", nullptr, 0, u"\u2198 ", u"Ab Cd", u"Cd", u"Ab", nullptr, nullptr,
+                  Chosen::Bigger, Between::InspectorSize},
+    StyledTyping {"TextToolColourThenAnInspectorSize", nullptr, 0, u"\u2198 ", u"Ab Cd", u"Cd", u"Ab", nullptr, nullptr,
+                  Chosen::Colour, Between::InspectorSize},
+    StyledTyping {"SampleBiggerThroughASave", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198 ",
+                  u"Your next\nappointment\nis coming up. Cd", u"Cd", u"Your", nullptr, nullptr, Chosen::Bigger,
+                  Between::Save},
+    StyledTyping {"SampleColourThroughAMenuClosedWithEscape", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198 ",
+                  u"Your next\nappointment\nis coming up. Cd", u"Cd", u"Your", nullptr, nullptr, Chosen::Colour,
+                  Between::MenuEscape},
+    StyledTyping {"SampleFamilyThenAnInspectorSize", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198 ",
+                  u"Your next\nappointment\nis coming up. Cd", u"Cd", u"Your", nullptr, nullptr, Chosen::Family,
+                  Between::InspectorSize},
+    StyledTyping {"SampleSmallerThroughAnInspectorAlignment", u"Postcard1/Business/Reminder.pwdc", 0, u"\u2198 ",
+                  u"Your next\nappointment\nis coming up. Cd", u"Cd", u"Your", nullptr, nullptr, Chosen::Smaller,
+                  Between::InspectorAlignment},
+};
+
+// The kinds a row stands for, each kept by the fixed draw.
+std::vector<std::string> kindsOfTyping(const StyledTyping &row)
+{
+    const QString keys = QString::fromUtf16(row.keys);
+    static const QString moves = u"\u2190\u2191\u2196\u2198\u21e5"_s;
+    qsizetype first = 0;
+    while (first < keys.size() && moves.contains(keys.at(first)))
+        ++first;
+    const QChar key = first < keys.size() ? keys.at(first) : QChar();
+    const std::string keyKind = keys.contains(QChar(0x2398)) ? (row.html ? "paste of a page" : "paste of lines")
+                                : key == u'\r'               ? "return"
+                                : key == u'\n'               ? "shift return"
+                                : key == u'\t'               ? "tab"
+                                                             : "letters";
+    return {row.sample ? "sample" : "text tool", "size " + std::to_string(row.size),
+            "caret " + keys.left(first).toStdString(), "key " + keyKind,
+            "to an empty line " + std::to_string(keys.contains(u"\r\u2191"_s)),
+            "chosen " + std::to_string(int(row.chosen)), "between " + std::to_string(int(row.between))};
+}
+
+bool typingDrawn(const StyledTyping &row)
+{
+    const auto nameOf = [](const StyledTyping &typing) { return std::string(typing.name); };
+    const std::vector<StyledTyping> drawn = pwtest::drawRowsOfKinds(kStyledTypings, kindsOfTyping, nameOf, 1);
+    return std::any_of(drawn.begin(), drawn.end(), [&](const StyledTyping &taken) { return nameOf(taken) == row.name; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StyleWhileTypingTest, ::testing::ValuesIn(kStyledTypings),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
