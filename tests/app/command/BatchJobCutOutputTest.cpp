@@ -3,6 +3,7 @@
 // reason, and the output the user had stays as it was, byte for byte.
 #include "TestSupport.h"
 #include "ProgramRunSupport.h"
+#include "TableDraw.h"
 
 #include "kernel/document/CFTADocument.h"
 #include "kernel/merge/CADocument.h"
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <unistd.h>
 
@@ -37,11 +40,14 @@ struct CutCase
     Room room;
     int kilobytes; // ulimit -f, or the size of the disk
     const char *reason;
+    // The lines of the design's text where the run is not full (PW_TEST_FULL): a printed sheet
+    // of a fifth of them is still several times its room, an export needs them all.
+    int drawnLines;
 };
 
-// A design of one label holding a text of five thousand lines: its printed sheet and its export
-// are larger than their rooms.
-bool writeLongTextDesign(const QString &path, QString *error)
+// A design of one label holding a text of lines lines (five thousand in a full run): its printed
+// sheet and its export are larger than their rooms.
+bool writeLongTextDesign(const QString &path, int lines, QString *error)
 {
     if (!commandtest::writeBlankDesign(path, error))
         return false;
@@ -51,7 +57,7 @@ bool writeLongTextDesign(const QString &path, QString *error)
     QTextCharFormat plain;
     PWFont(u"Helvetica"_s, 10.0).applyTo(&plain);
     PWAttributedString text;
-    for (int line = 0; line < 5000; ++line)
+    for (int line = 0; line < lines; ++line)
         text.append(u"Line %1 of the text\n"_s.arg(line), plain, QTextBlockFormat());
     auto *component = new CFTAText(10.0, 10.0, 160.0, 60.0, nullptr);
     component->GetText()->setAttributedString(text);
@@ -59,14 +65,50 @@ bool writeLongTextDesign(const QString &path, QString *error)
     return document.writeToFile(path, error);
 }
 
+// The job run whole, without a bound: what it answers and how large its output grows.
+struct WholeRun
+{
+    ProgramRun run;
+    qint64 size = 0;
+};
+
 class BatchJobCutOutputTest : public ::testing::TestWithParam<CutCase>
 {
 protected:
+    // The design and each job's whole run are the same for every case: made once for the suite.
+    static void TearDownTestSuite()
+    {
+        s_designs.clear();
+        s_whole.clear();
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        QString error;
-        ASSERT_TRUE(writeLongTextDesign(path(u"design.pwdc"_s), &error)) << qPrintable(error);
+        m_lines = pwtest::drawnCount(5000, GetParam().drawnLines);
+        QByteArray &design = s_designs[m_lines];
+        if (design.isEmpty()) {
+            QString error;
+            ASSERT_TRUE(writeLongTextDesign(path(u"design.pwdc"_s), m_lines, &error)) << qPrintable(error);
+            design = pwtest::readFile(path(u"design.pwdc"_s));
+            ASSERT_FALSE(design.isEmpty());
+        } else {
+            ASSERT_TRUE(pwtest::writeFile(path(u"design.pwdc"_s), design));
+        }
+    }
+
+    // The case's job run whole into the case's folder, or the run of a case before with the same job.
+    const WholeRun &whole()
+    {
+        const QString job = GetParam().arguments.join(u' ') + u" of "_s + QString::number(m_lines);
+        auto found = s_whole.find(job);
+        if (found == s_whole.end()) {
+            WholeRun run;
+            run.run = runProgram(arguments(m_folder.path()).replaceInStrings(u"old.pdf"_s, u"whole.pdf"_s));
+            run.size = QFileInfo(path(u"whole.pdf"_s)).size();
+            found = s_whole.emplace(job, run).first;
+        }
+        return found->second;
     }
     QString path(const QString &name) const { return m_folder.filePath(name); }
     QStringList arguments(const QString &outputFolder) const
@@ -78,6 +120,9 @@ protected:
     }
 
     QTemporaryDir m_folder;
+    int m_lines = 0;
+    static inline std::map<int, QByteArray> s_designs; // by the lines of its text
+    static inline std::map<QString, WholeRun> s_whole;
 };
 
 // The job on a tmpfs of its own, mounted in a mount namespace of the job's own; nothing when no
@@ -127,12 +172,12 @@ TEST_P(BatchJobCutOutputTest, ACutStreamFailsWithItsReasonAndKeepsTheOldFile)
     old += QByteArray(6000, 'w') + "\n%%EOF\n";
 
     // Whole, the output is larger than the room: the cut falls in the middle of the stream.
-    const ProgramRun whole = runProgram(arguments(m_folder.path()).replaceInStrings(u"old.pdf"_s, u"whole.pdf"_s));
-    // Written whole; printed or exported, the text of five thousand lines runs past its label,
+    const WholeRun &whole = this->whole();
+    // Written whole; printed or exported, the text of its thousands of lines runs past its label,
     // which fails the job after its output.
-    ASSERT_EQ(whole.status, 1) << qPrintable(whole.err);
-    ASSERT_TRUE(whole.err.contains(u"runs past the edge of its label"_s)) << qPrintable(whole.err);
-    ASSERT_GT(QFileInfo(path(u"whole.pdf"_s)).size(), qint64(c.kilobytes) * 1024 + 4096);
+    ASSERT_EQ(whole.run.status, 1) << qPrintable(whole.run.err);
+    ASSERT_TRUE(whole.run.err.contains(u"runs past the edge of its label"_s)) << qPrintable(whole.run.err);
+    ASSERT_GT(whole.size, qint64(c.kilobytes) * 1024 + 4096);
 
     ProgramRun run;
     QByteArray after;
@@ -162,22 +207,26 @@ INSTANTIATE_TEST_SUITE_P(
                                {u"--print"_s, u"%f/design.pwdc"_s, u"--output"_s, u"%d/old.pdf"_s},
                                Room::FileSizeLimit,
                                100,
-                               "the file is larger than this system allows"},
+                               "the file is larger than this system allows",
+                               1000},
                       CutCase {"ExportUnderTheFileSizeLimit",
                                {u"--export"_s, u"%f/design.pwdc"_s, u"%d/old.pdf"_s},
                                Room::FileSizeLimit,
                                24,
-                               "the file is larger than this system allows"},
+                               "the file is larger than this system allows",
+                               5000},
                       CutCase {"PrintOnASmallDisk",
                                {u"--print"_s, u"%f/design.pwdc"_s, u"--output"_s, u"%d/old.pdf"_s},
                                Room::SmallDisk,
                                128,
-                               "the disk is full"},
+                               "the disk is full",
+                               1000},
                       CutCase {"ExportOnASmallDisk",
                                {u"--export"_s, u"%f/design.pwdc"_s, u"%d/old.pdf"_s},
                                Room::SmallDisk,
                                32,
-                               "the disk is full"}),
+                               "the disk is full",
+                               5000}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,6 +4,7 @@
 // as written, whatever its bytes suggest.
 #include "../contacts/EightBitCorpusSupport.h"
 #include "AddressJobSupport.h"
+#include "TestGroups.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -12,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <unicode/ucnv.h>
+
+// Each case prints a file of every language or code page it names, one program each: no row
+// of them can wait for a full run, and the two together take over a minute on a loaded machine.
+PW_TEST_CASES_APART(BatchJobEightBitCorpusTest);
 
 using namespace Qt::StringLiterals;
 

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "ProgramRunSupport.h"
 
+#include "TableDraw.h"
 #include "TestGroups.h"
 #include "kernel/address/CFTCounterField.h"
 #include "kernel/base/CDDArchiveKeys.h"
@@ -23,8 +24,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
-// It runs the program once per extreme value: about a minute on a loaded machine.
+// It runs the program once or twice per extreme value: about a minute on a loaded machine in a
+// full run.
 PW_TEST_CASE_APART(BatchJobExtremeValuesTest, ValuesNoPageCanHoldAreNamedAndThePdfIsWellFormed);
 
 using namespace Qt::StringLiterals;
@@ -209,18 +213,29 @@ TEST_F(BatchJobExtremeValuesTest, ValuesNoPageCanHoldAreNamedAndThePdfIsWellForm
         {"a card width that is no number", designValue(key_CardWidth, PWPlist::fromString(u"wide"_s)), u"\"Card Width\""_s},
         {"a card height of 1e30", designValue(key_CardHeight, PWPlist::fromString(u"1e30"_s)), u"\"Card Height\""_s},
     };
+    const struct
+    {
+        const char *job;
+        QStringList arguments;
+    } jobs[] = {
+        {"export", {u"--export"_s, path(u"design.pwdc"_s), path(u"out.pdf"_s)}},
+        {"print", {u"--print"_s, path(u"design.pwdc"_s), u"--contacts"_s, path(u"people.csv"_s), u"--output"_s, path(u"out.pdf"_s)}},
+    };
+    // Every value is read in every run, each by one of the jobs and both jobs by some values;
+    // a full run reads each value by both.
+    std::vector<std::pair<std::string, std::string>> pairs; // (value, job)
+    for (const auto &c : cases)
+        for (const auto &job : jobs)
+            pairs.emplace_back(c.name, job.job);
+    const auto drawn = pwtest::drawRowsOfKinds(
+        pairs, [](const auto &pair) { return std::vector<std::string> {"value " + pair.first, "job " + pair.second}; },
+        [](const auto &pair) { return pair.first + " / " + pair.second; }, 1);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         writeEdited(c.edit);
-        const struct
-        {
-            const char *job;
-            QStringList arguments;
-        } jobs[] = {
-            {"export", {u"--export"_s, path(u"design.pwdc"_s), path(u"out.pdf"_s)}},
-            {"print", {u"--print"_s, path(u"design.pwdc"_s), u"--contacts"_s, path(u"people.csv"_s), u"--output"_s, path(u"out.pdf"_s)}},
-        };
         for (const auto &job : jobs) {
+            if (std::find(drawn.begin(), drawn.end(), std::make_pair(std::string(c.name), std::string(job.job))) == drawn.end())
+                continue;
             SCOPED_TRACE(job.job);
             QFile::remove(path(u"out.pdf"_s));
             const ProgramRun run = runProgram(job.arguments);

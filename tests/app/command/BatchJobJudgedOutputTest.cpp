@@ -5,6 +5,7 @@
 // the file gives of them; a variation selector is no letter; a print list that cannot be read says why.
 #include "TestSupport.h"
 #include "ProgramRunSupport.h"
+#include "TableDraw.h"
 #include "../../kernel/merge/PrintingTestSupport.h"
 
 #include "kernel/address/CAddressFormat.h"
@@ -28,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -261,6 +264,15 @@ TEST_F(BatchJobJudgedOutputTest, ATextPastItsLabelsEdgeFailsEveryJobAlikeAndPrin
         {"export as PDF", {u"--export"_s, path(u"design.pwdc"_s), path(u"out.pdf"_s)}, 0},
         {"export as TIFF", {u"--export"_s, path(u"design.pwdc"_s), u"--output"_s, path(u"out.tiff"_s)}, 0},
     };
+    // Each job meets the text past the edge in every run; the text inside, which fails none, is
+    // met by one of them outside a full run.
+    std::vector<std::pair<bool, std::string>> rows; // (past, job)
+    for (const bool past : {false, true})
+        for (const auto &job : jobs)
+            rows.emplace_back(past, job.name);
+    const auto drawn = pwtest::drawRows(
+        rows, [](const auto &row) { return row.first ? "past " + row.second : std::string("inside"); },
+        [](const auto &row) { return (row.first ? "past " : "inside ") + row.second; }, 1);
     for (const bool past : {false, true}) {
         SCOPED_TRACE(past ? "past the edge" : "inside");
         ASSERT_TRUE(writeDesign(dtLabel, [&](CADocument &document) {
@@ -273,6 +285,8 @@ TEST_F(BatchJobJudgedOutputTest, ATextPastItsLabelsEdgeFailsEveryJobAlikeAndPrin
             document.ftDocument()->AddObject(text, 0, false);
         }));
         for (const auto &job : jobs) {
+            if (std::find(drawn.begin(), drawn.end(), std::make_pair(past, std::string(job.name))) == drawn.end())
+                continue;
             SCOPED_TRACE(job.name);
             const ProgramRun run = runProgram(job.arguments);
             EXPECT_EQ(run.status, past ? 1 : 0) << qPrintable(run.err);
