@@ -3,8 +3,9 @@
 # sanitizers. This is what CI checks of the fuzz targets; `make fuzz` builds them for libFuzzer.
 include(${CMAKE_CURRENT_LIST_DIR}/Seeds.cmake)
 
-# The picture renderer starts a child for each picture: fewer changes keep its case short.
-set(changes_picture_render_fuzzer 8)
+# The picture renderer starts a child for each picture: its seeds and four changed copies of each
+# keep its case short; `make test-full` runs 256.
+set(changes_picture_render_fuzzer 4)
 # The workbook reader starts a child for each input that looks like a workbook: with every seed's 256
 # copies, some ten minutes of two busy cores. The suite runs the first 24 copies of each, in two
 # parts of about half a minute; `make test-full` runs all 256.

@@ -11,6 +11,7 @@
 // page and kind of locale is printed.
 #include "EightBitCorpusSupport.h"
 #include "EightBitNamesSupport.h"
+#include "EightBitReadingsSupport.h"
 #include "TableDraw.h"
 #include "TestGroups.h"
 
@@ -363,29 +364,13 @@ QString missingDictionaries()
     return missing.join(u", "_s);
 }
 
-// What a reading of a file gives a user: its persons, its encoding, the note and the readings the
-// note names.
-struct Reading
-{
-    QString persons;
-    quint32 encoding = 0;
-    QString note;
-    QList<quint32> named;
-    bool linesNamed = false;
-};
+using eightbitreadings::Reading;
+using eightbitreadings::readFile;
 
-Reading readFile(const QByteArray &bytes)
+// A file as a draw knows it.
+QString fileName(const File &file)
 {
-    const CADelimitedText text(bytes);
-    Reading reading;
-    for (const QStringList &record : text.personData())
-        reading.persons += record.join(u',') + u'\n';
-    reading.encoding = text.encoding();
-    reading.note = text.notes().value(0);
-    reading.linesNamed = !text.problems().isEmpty();
-    if (const std::optional<CATextEncodings::EightBitReading> eightBit = text.eightBitReading())
-        reading.named = eightBit->alternatives;
-    return reading;
+    return file.codePage + u' ' + file.text;
 }
 
 } // namespace dictionarywords
@@ -405,17 +390,26 @@ TEST(CAEightBitDictionaryWords, WesternFilesReadRightAndOthersUnderTheirLocale)
     const QStringList locales = allLocales();
     // Code page, then locale (C, en, own, Western, other): right, named, wrong.
     std::map<QString, std::map<QString, std::array<int, 3>>> table;
-    for (const QString &locale : locales) {
-        const eightbitcorpus::LocaleNamed scope(locale.toLatin1());
+    const auto kindOf = [](const QString &locale, const File &file) {
         const QString language = locale.left(2);
         const bool westernLocale = std::any_of(languages().cbegin(), languages().cend(),
                                                [&](const Language &l) { return l.western && code(l) == language; });
-        for (const File &file : files) {
-            const QString kind = locale.startsWith(u"C.") ? u"C"_s
-                : language == u"en"                       ? u"en"_s
-                : language == file.language               ? u"own"_s
-                : westernLocale                           ? u"Western"_s
-                                                          : u"other"_s;
+        return locale.startsWith(u"C.") ? u"C"_s
+            : language == u"en"         ? u"en"_s
+            : language == file.language ? u"own"_s
+            : westernLocale             ? u"Western"_s
+                                        : u"other"_s;
+    };
+    // Outside a full run each file is read once at least, and each code page under each kind of locale.
+    const auto drawn = eightbitreadings::drawnReadings<File>(locales, files, fileName, [&](const QString &locale, const File &file) {
+        return QStringList {u"locale "_s + locale, file.codePage + u" under "_s + kindOf(locale, file)};
+    });
+    ASSERT_GE(drawn.size(), files.size());
+    for (const auto &[locale, filePointer] : drawn) {
+        const eightbitcorpus::LocaleNamed scope(locale.toLatin1());
+        {
+            const File &file = *filePointer;
+            const QString kind = kindOf(locale, file);
             SCOPED_TRACE(qPrintable(file.language + u" in "_s + file.codePage + u" under "_s + locale));
             const CADelimitedText text(file.bytes);
             ASSERT_TRUE(text.isValid()) << qPrintable(text.errorString());
@@ -578,8 +572,16 @@ TEST(CAEightBitDictionaryWords, OneNameFilesReadRightOrNameTheRightReading)
     }
     ASSERT_GT(files.size(), 500u);
     std::map<QString, std::array<int, 3>> table;
-    for (const File &file : files) {
-        for (const QString &locale : {u"C.UTF-8"_s, u"en_US.UTF-8"_s, u"own"_s}) {
+    // Outside a full run each file is read once at least, each code page under each locale and
+    // in each length of file.
+    const QStringList locales {u"C.UTF-8"_s, u"en_US.UTF-8"_s, u"own"_s};
+    const auto drawn = eightbitreadings::drawnReadings<File>(locales, files, fileName, [](const QString &locale, const File &file) {
+        return QStringList {file.codePage + u" under "_s + locale, file.codePage + u" of lines "_s + QString::number(file.text.count(u'\n'))};
+    });
+    ASSERT_GE(drawn.size(), files.size());
+    for (const auto &[locale, filePointer] : drawn) {
+        const File &file = *filePointer;
+        {
             const QString name = locale == u"own" ? [&] {
                 const auto own = std::find_if(languages().cbegin(), languages().cend(),
                                               [&](const Language &l) { return code(l) == file.language; });

@@ -4,6 +4,7 @@
 // one of that language's code pages; and a file whose letters decide reads right everywhere.
 #include "EightBitCorpusSupport.h"
 #include "EightBitNamesSupport.h"
+#include "EightBitReadingsSupport.h"
 #include "LivingLanguagesSupport.h"
 
 #include "app/contacts/CADelimitedText.h"
@@ -52,10 +53,19 @@ TEST(CAEightBitReadingTable, EachFileReadsRightOrNamesTheRightReadingUnderEveryL
 {
     const std::vector<NamesFile> files = namesFiles();
     ASSERT_GT(files.size(), 100u);
+    // Outside a full run each file is read under one locale at least, each locale reads files, and
+    // each code page is read under its own language's locale and under another.
+    const auto drawn = eightbitreadings::drawnReadings<NamesFile>(
+        localeLanguages(), files, [](const NamesFile &file) { return file.name() + u' ' + file.persons.join(u';'); },
+        [](const QString &locale, const NamesFile &file) {
+            return QStringList {u"locale "_s + locale, file.codePage + (file.language == locale ? u" own"_s : u" other"_s)};
+        });
+    ASSERT_GE(drawn.size(), files.size());
     std::map<QString, int> counts;
-    for (const QString &locale : localeLanguages()) {
+    for (const auto &[locale, filePointer] : drawn) {
         const LocaleScope scope(locale);
-        for (const NamesFile &file : files) {
+        {
+            const NamesFile &file = *filePointer;
             SCOPED_TRACE(qPrintable(file.name() + u" under "_s + locale));
             const CADelimitedText text(file.bytes);
             ASSERT_TRUE(text.isValid()) << qPrintable(text.errorString());

@@ -6,6 +6,7 @@
 // where it stood); where B had removed what A edited, it comes back and B's window names who came
 // back. A double click opens the sheet from the first moment, with one instance or two.
 #include "ContactsWindowTestSupport.h"
+#include "TableDraw.h"
 
 #include "app/contacts/CAPrintMultipleDialog.h"
 
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -466,8 +468,13 @@ bool inListsWindowOn(CAAddressWindow &window, const QString &last, const std::fu
 TEST_P(PrintListSheetInstances, AnEditLandsInTheListItWasOpenedOn)
 {
     const EditRow &row = GetParam();
+    // Outside a full run a row takes two of the four pairings, each way of editing and each way of
+    // A's once; the row's name fixes which two, so that the rows together take all four.
+    const bool crossed = pwtest::drawRank(std::string_view(row.name)) % 2 != 0;
     for (const bool sheet : {true, false}) {
         for (const bool aWatches : {true, false}) {
+            if (!pwtest::fullTables() && (sheet == aWatches) == crossed)
+                continue;
             SCOPED_TRACE(sheet ? "in the sheet" : "in the print-multiple window");
             SCOPED_TRACE(aWatches ? "A takes in B's write under its editor" : "A meets B's write at its OK");
             QTemporaryDir folder;

@@ -9,6 +9,7 @@
 
 #include "EightBitCorpusSupport.h"
 #include "EightBitNamesSupport.h"
+#include "TableDraw.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -243,8 +244,21 @@ TEST_F(CATextImportDialogTest, AFileOfSeveralReadingsSaysSoFirst)
     ASSERT_FALSE(explanation.isEmpty());
     int several = 0;
     int one = 0;
-    for (const eightbittest::NamesFile &file : eightbittest::namesFiles()) {
-        for (const QString &locale : {u"C"_s, file.language}) {
+    // Outside a full run, a few files of each code page under each of the two locales.
+    const std::vector<eightbittest::NamesFile> files = eightbittest::namesFiles();
+    std::vector<std::pair<const eightbittest::NamesFile *, QString>> rows;
+    for (const eightbittest::NamesFile &file : files)
+        for (const QString &locale : {u"C"_s, file.language})
+            rows.emplace_back(&file, locale);
+    const auto kindOf = [](const auto &row) {
+        return row.first->codePage + (row.second == u"C"_s ? u" under C"_s : u" under its own"_s);
+    };
+    const auto nameOf = [](const auto &row) {
+        return row.first->name() + u' ' + row.first->persons.join(u';') + u" under "_s + row.second;
+    };
+    for (const auto &[filePointer, locale] : pwtest::drawRows(rows, kindOf, nameOf, 2)) {
+        const eightbittest::NamesFile &file = *filePointer;
+        {
             SCOPED_TRACE(qPrintable(file.name() + u" under "_s + locale));
             const eightbittest::LocaleScope scope(locale);
             CADelimitedText text(file.bytes);

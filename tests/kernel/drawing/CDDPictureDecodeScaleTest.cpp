@@ -1,6 +1,7 @@
 #include "kernel/drawing/CDDPicture.h"
 
 #include "PictureTestSupport.h"
+#include "TableDraw.h"
 #include "kernel/render/CDDDrawer.h"
 #include "platform/PWBitmapDecodes.h"
 #include "platform/PWImage.h"
@@ -163,7 +164,22 @@ TEST(CDDPictureDecodeScaleTest, DecodedSizeFollowsTheDrawnSize)
 {
     const QImage full = QImage::fromData(gradientPhoto());
     ASSERT_EQ(full.size(), QSize(kWidth, kHeight));
-    for (const Row &row : rows()) {
+    // Outside a full run, a few rows of each placing on each output, of each part in each placing
+    // and of each resolution on each output.
+    const auto drawName = [](const Row &row) {
+        return rowName(row) + " " + std::to_string(row.crop.x()) + "," + std::to_string(row.crop.y());
+    };
+    const auto kinds = [&](const Row &row) {
+        const std::string name = rowName(row);
+        const std::string mode = name.substr(0, name.find(' '));
+        const std::string output = row.output == Output::Screen ? "screen" : "printer";
+        return std::vector<std::string> {mode + " on " + output + (row.opacity < 1.0f ? " translucent" : ""),
+                                         mode + " of part " + std::to_string(row.crop.x()) + "," + std::to_string(row.crop.y()),
+                                         output + " at " + std::to_string(row.resolution)};
+    };
+    const std::vector<Row> drawn = pwtest::drawRowsOfKinds(rows(), kinds, drawName, 2);
+    ASSERT_FALSE(drawn.empty());
+    for (const Row &row : drawn) {
         SCOPED_TRACE(rowName(row));
         const std::shared_ptr<PWImage> image = PWImage::fromData(gradientPhoto());
         ASSERT_TRUE(image);

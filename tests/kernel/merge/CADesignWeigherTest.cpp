@@ -7,6 +7,7 @@
 #include "kernel/merge/CADesignWeigher.h"
 
 #include "DocumentTestSupport.h"
+#include "TableDraw.h"
 #include "TestGroups.h"
 #include "TestSupport.h"
 
@@ -24,8 +25,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <random>
+#include <set>
 
 // Each part weighs a quarter of the designs step by step: half a minute or more on a loaded machine.
 PW_TEST_CASES_APART(CADesignWeigherFilesTest);
@@ -57,6 +60,24 @@ QStringList designFiles()
     }
     found.sort();
     return found;
+}
+
+// The design files a run weighs: every one in a full run; otherwise two of each kind of stock and
+// two of each design, whatever its stock (each older-form design is a kind of its own).
+QStringList drawnDesignFiles()
+{
+    const QStringList all = designFiles();
+    const std::vector<QString> rows(all.cbegin(), all.cend());
+    const auto kinds = [](const QString &file) {
+        const bool sample = file.startsWith(QStringLiteral(PW_SAMPLE_LIBRARY_DIR));
+        QString stock = file.section(u'/', -3, -3);
+        stock.remove(QRegularExpression(u"[0-9]+$"_s));
+        return sample ? std::vector<std::string> {(u"stock "_s + stock).toStdString(),
+                                                  (u"design "_s + file.section(u'/', -1)).toStdString()}
+                      : std::vector<std::string> {file.toStdString()};
+    };
+    const std::vector<QString> drawn = pwtest::drawRowsOfKinds(rows, kinds, [](const QString &file) { return file; }, 2);
+    return QStringList(drawn.cbegin(), drawn.cend());
 }
 
 // The design of the file as files from elsewhere hold it: every other component of its side in
@@ -91,8 +112,8 @@ class CADesignWeigherFilesTest : public doctest::Test, public ::testing::WithPar
 
 TEST_P(CADesignWeigherFilesTest, WeighsEveryDesignAsItsSaveIsWeighed)
 {
-    const QStringList files = designFiles();
-    ASSERT_GT(files.size(), 1);
+    const QStringList files = drawnDesignFiles();
+    ASSERT_GT(files.size(), 2 * kParts);
     int backListedDesigns = 0;
     for (qsizetype i = GetParam(); i < files.size(); i += kParts) {
         SCOPED_TRACE(files.at(i).toStdString());
@@ -138,6 +159,7 @@ public:
     {
         std::vector<CFTComponent *> &components = *design().GetComponentsPtr(0, false);
         const int kind = int(random() % 7);
+        kindsTaken.insert(components.empty() ? 0 : kind);
         if (components.empty() || kind == 0)
             return add(random);
         CFTComponent *component = components.at(random() % components.size());
@@ -184,6 +206,9 @@ public:
         design().setBackground(static_cast<CFTExtPicture *>(made.release()), 0);
         return 1;
     }
+
+    // The kinds of step taken so far (0 to 6).
+    std::set<int> kindsTaken;
 
 private:
     CFTADocument &design() { return *m_document.ftDocument(); }
@@ -260,7 +285,10 @@ TEST_F(CADesignWeigherTest, StepByStepTheWeighingIsTheSavesCountingWhatTheStepTo
         ASSERT_EQ(weigher.weigh(document), document.costAsSaved());
         Steps steps(document);
         std::mt19937 random(20240611u);
-        for (int step = 0; step < 60; ++step) {
+        // Each step saves the whole design, which grows: a run that is not full takes the first
+        // half of the sequence, every kind of step among them.
+        const int count = pwtest::drawnCount(60, 30);
+        for (int step = 0; step < count; ++step) {
             SCOPED_TRACE(step);
             const int touched = steps.take(random);
             const std::optional<Cost> full = document.costAsSaved();
@@ -271,6 +299,7 @@ TEST_F(CADesignWeigherTest, StepByStepTheWeighingIsTheSavesCountingWhatTheStepTo
             EXPECT_EQ(weigher.weigh(document), full);
             EXPECT_EQ(weigher.partsCounted(), 0);
         }
+        EXPECT_EQ(steps.kindsTaken.size(), 7u);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "kernel/merge/CADocument.h"
 
 #include "DocumentTestSupport.h"
+#include "TableDraw.h"
 
 #include "kernel/component/CFTComponent.h"
 #include "kernel/document/CFTADocument.h"
@@ -184,12 +185,23 @@ TEST_F(CADocumentBackListTest, EveryDamagedKeyOfAnEntryIsNamedAndKeptInTheBackLi
                 if (!path.isEmpty() && !backListAt(entry, path).isString())
                     damages.append({path, PWPlist::fromString(u"abc"_s)});
             }
-            for (const auto &[path, damage] : std::as_const(damages)) {
-                const PWPlist damaged = path.isEmpty() ? entry : backListDamaged(entry, path, damage);
-                QString where = entry.value(u"Class ID"_s).toString();
-                for (const auto &[key, index] : path)
+            // Every key is taken away in every run; outside a full run three of the entry's keys
+            // meet a word.
+            const QString classID = entry.value(u"Class ID"_s).toString();
+            const auto whereOf = [&](const std::pair<BackListPath, PWPlist> &variant) {
+                QString where = classID;
+                for (const auto &[key, index] : variant.first)
                     where += u'/' + (index >= 0 ? QString::number(index) : key);
-                where += path.isEmpty() ? u" as it is"_s : damage.isNull() ? u" taken away"_s : u" as a word"_s;
+                return where + (variant.first.isEmpty() ? u" as it is"_s : variant.second.isNull() ? u" taken away"_s : u" as a word"_s);
+            };
+            const auto kindOf = [&](const std::pair<BackListPath, PWPlist> &variant) {
+                return variant.first.isEmpty() || variant.second.isNull() ? whereOf(variant) : classID + u" as a word"_s;
+            };
+            const std::vector<std::pair<BackListPath, PWPlist>> all(damages.cbegin(), damages.cend());
+            for (const auto &variant : pwtest::drawRows(all, kindOf, whereOf, 3)) {
+                const auto &[path, damage] = variant;
+                const PWPlist damaged = path.isEmpty() ? entry : backListDamaged(entry, path, damage);
+                const QString where = whereOf(variant);
                 const BackListReading side = backListRead(backListDesign(design, {damaged}, {}));
                 PWPlist savedBack;
                 const BackListReading back = backListRead(backListDesign(design, {}, {damaged}), &savedBack);

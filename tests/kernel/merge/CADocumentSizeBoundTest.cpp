@@ -5,11 +5,15 @@
 #include "DocumentTestSupport.h"
 #include "PlistSpellings.h"
 #include "SharedBinaryPlist.h"
+#include "TableDraw.h"
 
 #include "kernel/component/CFTACoreDoc.h"
 #include "kernel/drawing/CFTSeparator.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace sizebound {
 
@@ -184,6 +188,16 @@ TEST_F(CADocumentSizeBoundTest, EveryFormOfTheSameContentWeighsTheSame)
         {"one page past it", mostPages + 1, 0, pageBytes, false, true},
         {"older pages past it", mostPages + 1, 0, pageBytes, true, true},
     };
+    // Every row is weighed plain and shared; outside a full run each other spelling meets two rows
+    // taken and two refused.
+    std::vector<std::pair<std::string, bool>> spellings;
+    for (const auto &row : rows)
+        for (const char *spelling : {"CDATA", "references"})
+            spellings.emplace_back(std::string(row.name) + " in " + spelling, row.refused);
+    std::set<std::string> drawnSpellings;
+    const auto spellingKind = [](const auto &s) { return s.first.substr(s.first.rfind(' ')) + (s.second ? " refused" : " taken"); };
+    for (const auto &[name, refused] : pwtest::drawRows(spellings, spellingKind, [](const auto &s) { return s.first; }, 2))
+        drawnSpellings.insert(name);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         QByteArray plain = designOfSeparators(0, false, row.texts, row.panels, row.textBytes);
@@ -196,14 +210,17 @@ TEST_F(CADocumentSizeBoundTest, EveryFormOfTheSameContentWeighsTheSame)
         ASSERT_LT(shared.size() * 4, plain.size());
         const QString refusal = refusalBeforeReading(plain);
         EXPECT_EQ(!refusal.isEmpty(), row.refused) << refusal.toStdString();
-        const struct
+        struct Form
         {
             const char *form;
             QByteArray bytes;
-        } forms[] = {{"plain", plain},
-                     {"shared", shared},
-                     {"CDATA", pwtest::respelledXml(plain, pwtest::XmlSpelling::Cdata)},
-                     {"references", pwtest::respelledXml(plain, pwtest::XmlSpelling::References)}};
+        };
+        std::vector<Form> forms {{"plain", plain}, {"shared", shared}};
+        for (const auto spelling : {pwtest::XmlSpelling::Cdata, pwtest::XmlSpelling::References}) {
+            const char *name = spelling == pwtest::XmlSpelling::Cdata ? "CDATA" : "references";
+            if (drawnSpellings.contains(std::string(row.name) + " in " + name))
+                forms.push_back({name, pwtest::respelledXml(plain, spelling)});
+        }
         for (const auto &form : forms) {
             SCOPED_TRACE(form.form);
             const std::optional<Cost> cost = costOf(form.bytes);

@@ -6,6 +6,7 @@
 #include "kernel/merge/CALabelPrintingView.h"
 
 #include "PrintingTestSupport.h"
+#include "TableDraw.h"
 #include "TestSupport.h"
 
 #include "kernel/printing/CAEnvironmentLayout.h"
@@ -39,6 +40,24 @@ std::vector<FilterCase> everyCombination()
     for (int bits = 0; bits < 16; ++bits)
         cases.push_back({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0});
     return cases;
+}
+
+// Whether the run prints this combination: every one in a full run; otherwise a draw in which each
+// two filters meet in each of their four settings.
+bool combinationDrawn(const FilterCase &filters)
+{
+    const auto kinds = [](const FilterCase &row) {
+        const bool on[] = {row.suppressCountry, row.omitContactName, row.commaDelimited, row.fitAddressPanel};
+        std::vector<std::string> pairs;
+        for (int a = 0; a < 4; ++a)
+            for (int b = a + 1; b < 4; ++b)
+                pairs.push_back(std::to_string(a) + (on[a] ? "+" : "-") + std::to_string(b) + (on[b] ? "+" : "-"));
+        return pairs;
+    };
+    for (const FilterCase &drawn : pwtest::drawRowsOfKinds(everyCombination(), kinds, caseName, 1))
+        if (caseName(drawn) == caseName(filters))
+            return true;
+    return false;
 }
 
 // Exact comparison with tests/data/reference/merge/<name>.png (8-bit grey);
@@ -88,6 +107,7 @@ protected:
 TEST_P(CAMergeGoldenTest, PrintedSheetMatchesItsReference)
 {
     const FilterCase filters = GetParam();
+    PW_SKIP_UNLESS_DRAWN(combinationDrawn(filters));
     const std::shared_ptr<CATemplateFormat> layout = defaultLayout(0);
     ASSERT_TRUE(layout);
     ASSERT_EQ(layout->Columns() * layout->Rows(), 30);

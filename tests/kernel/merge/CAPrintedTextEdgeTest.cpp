@@ -5,6 +5,7 @@
 // nothing. And the page shows each label as one picture cut at its edge and bleed: rasterised,
 // nothing of a label is drawn past them, in the gap or on the label beside it.
 #include "PrintingTestSupport.h"
+#include "TableDraw.h"
 #include "TestSupport.h"
 
 #include "kernel/address/CFTAAddressText.h"
@@ -289,7 +290,16 @@ TEST_P(CAPrintedTextEdgeTest, PastTheEdgeIsNamedAndCutInsideOrFlushIsNot)
             }
             const std::shared_ptr<CADocument> document = design(roll, x);
             const bool past = where == EdgePlace::Past;
+            // Outside a full run each place of each paper prints for its own person or for three,
+            // and exports as PDF or as TIFF: the kind's name fixes which, and the kinds together
+            // take each.
+            const std::string drawName = std::string(kind.name) + (roll ? " roll " : " sheet ") + char('0' + int(where));
+            const std::uint64_t drawn = pwtest::drawRank(drawName);
+            const bool ownPersonDrawn = (drawn >> 7 & 1) != 0;
+            const bool pdfDrawn = (drawn >> 23 & 1) != 0;
             for (const int persons : {0, 3}) {
+                if (!pwtest::fullTables() && (persons == 0) != ownPersonDrawn)
+                    continue;
                 SCOPED_TRACE(persons);
                 const Job job = print(document, roll, persons);
                 ASSERT_FALSE(job.page.isNull());
@@ -314,6 +324,8 @@ TEST_P(CAPrintedTextEdgeTest, PastTheEdgeIsNamedAndCutInsideOrFlushIsNot)
             // Exported, the design ends at its page's edge: a text its page shows cut there is
             // named alike (a series field shows no number outside a print, and nothing is cut).
             for (const bool pdf : {true, false}) {
+                if (!pwtest::fullTables() && pdf != pdfDrawn)
+                    continue;
                 SCOPED_TRACE(pdf ? "PDF" : "TIFF");
                 const PWJobReport report;
                 QString error;

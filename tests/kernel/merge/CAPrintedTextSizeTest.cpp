@@ -4,6 +4,7 @@
 // filled by a merge and fitted to its label.
 #include "PrintingTestSupport.h"
 #include "PrintedTextSupport.h"
+#include "TableDraw.h"
 
 #include "kernel/merge/CALabelPrintingView.h"
 #include "kernel/text/CFTAText.h"
@@ -133,7 +134,12 @@ TEST_F(CAPrintedTextSizeTest, TextPrintsAtItsDesignedSize)
     };
     const double capital = capitalHeight(font(100.0).toQFont());
     ASSERT_GT(capital, 0.5);
-    for (const SizeCase &row : cases) {
+    // Outside a full run, each holder and each size is printed, not every pairing of them.
+    const auto kinds = [](const SizeCase &row) {
+        return std::vector<std::string> {"holder " + std::to_string(int(row.holder)), "size " + std::to_string(row.size)};
+    };
+    const std::vector<SizeCase> rows(std::cbegin(cases), std::cend(cases));
+    for (const SizeCase &row : pwtest::drawRowsOfKinds(rows, kinds, [](const SizeCase &c) { return std::string(c.name); }, 1)) {
         SCOPED_TRACE(row.name);
         const Printed printed = row.holder == Holder::LabelText       ? labelText(row.size)
                                 : row.holder == Holder::EnvelopePanel ? envelopePanel(row.size)
