@@ -297,7 +297,8 @@ TEST_F(CATextImportDialogTest, AFileOfSeveralReadingsSaysSoFirst)
             EXPECT_EQ(chosen.findChild<QLabel *>(u"explanationLabel"_s)->text(), explanation);
         }
     }
-    EXPECT_GT(several, 10);
+    // Both kinds of explanation are met often: the draw holds fewer files of several readings.
+    EXPECT_GT(several, pwtest::fullTables() ? 10 : 2);
     EXPECT_GT(one, 10);
 }
 
