@@ -105,8 +105,8 @@ TEST_P(BatchJobLongTextTest, ExportEndsAndDrawsTheFirstLines)
 INSTANTIATE_TEST_SUITE_P(
     BatchJobLongTextTest, BatchJobLongTextTest,
     // A hundred thousand lines never ended before: the plain text keeps them in every run. The
-    // paragraphs of formats of their own take twice its time for as many lines, and keep a fifth
-    // of them where the run is not full.
+    // paragraphs of formats of their own take some six times its time a line, and keep a fifth of
+    // them where the run is not full.
     ::testing::Values(LongTextCase {"PlainLines", 100000, 100000, 10.0, 0.0, false},
                       LongTextCase {"SpacedAlternatingParagraphs", 100000, 20000, 12.0, 4.0, true}),
     [](const auto &info) { return std::string(info.param.name); });
