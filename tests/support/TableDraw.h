@@ -7,6 +7,7 @@
 // clock or a random device, so a failure found once is found again.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -101,6 +102,23 @@ std::vector<Row> drawRowsOfKinds(const std::vector<Row> &rows, KindsOf kindsOf, 
             byKind[kind].push_back({drawRank(nameOf(rows[i])), i});
     }
     return tabledraw::takeFirstOfEachKind(rows, std::move(byKind), perKind);
+}
+
+// The kinds of a sample design by its path, ".../<paper>/<category>/<name>.pwdc": its paper, and
+// its design within the paper's family (the paper's name without its number), whose designs are
+// composed by one recipe each, scaled to each paper. A path of another shape (an older form's file)
+// is a kind of its own.
+inline std::vector<std::string> sampleDesignKinds(const QString &path)
+{
+    const QStringList parts = path.split(u'/');
+    if (parts.size() < 3)
+        return {"file " + path.toStdString()};
+    const QString paper = parts.at(parts.size() - 3);
+    QString family = paper;
+    while (!family.isEmpty() && family.back().isDigit())
+        family.chop(1);
+    return {"paper " + paper.toStdString(),
+            "design " + family.toStdString() + '/' + parts.mid(parts.size() - 2).join(u'/').toStdString()};
 }
 
 // The same for a table whose rows are all of one kind.

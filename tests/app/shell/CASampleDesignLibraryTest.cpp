@@ -64,16 +64,9 @@ TEST(SampleDesignLibraryTest, EverySampleOpensFitsItsGroupAndTheSideCheckHolds)
 {
     const QStringList designs = sampleDesigns();
     ASSERT_GE(designs.size(), 15);
-    const auto kindsOf = [](const QString &relative) {
-        const QStringList parts = relative.split(u'/');
-        QString family = parts.value(0);
-        while (!family.isEmpty() && family.back().isDigit())
-            family.chop(1);
-        return std::vector<std::string> {"paper " + parts.value(0).toStdString(),
-                                         "design " + family.toStdString() + '/' + parts.mid(1).join(u'/').toStdString()};
-    };
-    const std::vector<QString> drawn = pwtest::drawRowsOfKinds(std::vector<QString>(designs.begin(), designs.end()),
-                                                               kindsOf, [](const QString &relative) { return relative; }, 1);
+    const std::vector<QString> drawn =
+        pwtest::drawRowsOfKinds(std::vector<QString>(designs.begin(), designs.end()), pwtest::sampleDesignKinds,
+                                [](const QString &relative) { return relative; }, 1);
     useContentLibrary(sampleLibrary());
     CAAssistantDesingController step;
     int barcodes = 0;

@@ -73,19 +73,9 @@ QSet<QString> drawnWhole(const QList<std::pair<QString, QByteArray>> &corpus)
     std::vector<QString> names;
     for (const auto &entry : corpus)
         names.push_back(entry.first);
-    const auto kindsOf = [](const QString &name) {
-        const QStringList parts = name.split(u'/');
-        if (parts.size() < 3)
-            return std::vector<std::string> {"older " + name.toStdString()};
-        const QString paper = parts.at(parts.size() - 3);
-        QString family = paper;
-        while (!family.isEmpty() && family.back().isDigit())
-            family.chop(1);
-        return std::vector<std::string> {"paper " + paper.toStdString(),
-                                         "design " + family.toStdString() + '/' + parts.mid(parts.size() - 2).join(u'/').toStdString()};
-    };
     QSet<QString> drawn;
-    for (const QString &name : pwtest::drawRowsOfKinds(names, kindsOf, [](const QString &name) { return name; }, 1))
+    for (const QString &name :
+         pwtest::drawRowsOfKinds(names, pwtest::sampleDesignKinds, [](const QString &name) { return name; }, 1))
         drawn.insert(name);
     return drawn;
 }

@@ -25,7 +25,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 
 #include <random>
 #include <set>
@@ -62,19 +61,15 @@ QStringList designFiles()
     return found;
 }
 
-// The design files a run weighs: every one in a full run; otherwise two of each kind of stock and
-// two of each design, whatever its stock (each older-form design is a kind of its own).
+// The design files a run weighs: every one in a full run; otherwise two of each paper and two of
+// each design of each family of papers (each older-form design is a kind of its own).
 QStringList drawnDesignFiles()
 {
     const QStringList all = designFiles();
     const std::vector<QString> rows(all.cbegin(), all.cend());
     const auto kinds = [](const QString &file) {
-        const bool sample = file.startsWith(QStringLiteral(PW_SAMPLE_LIBRARY_DIR));
-        QString stock = file.section(u'/', -3, -3);
-        stock.remove(QRegularExpression(u"[0-9]+$"_s));
-        return sample ? std::vector<std::string> {(u"stock "_s + stock).toStdString(),
-                                                  (u"design "_s + file.section(u'/', -1)).toStdString()}
-                      : std::vector<std::string> {file.toStdString()};
+        return file.startsWith(QStringLiteral(PW_SAMPLE_LIBRARY_DIR)) ? pwtest::sampleDesignKinds(file)
+                                                                      : std::vector<std::string> {"file " + file.toStdString()};
     };
     const std::vector<QString> drawn = pwtest::drawRowsOfKinds(rows, kinds, [](const QString &file) { return file; }, 2);
     return QStringList(drawn.cbegin(), drawn.cend());
