@@ -21,6 +21,21 @@ function(pw_target_options target)
   endif()
 endfunction()
 
+# Code that drives the libraries rather than code users run: the test drivers, the benchmarks the
+# sanitized tree keeps building and the screenshot tool. Outside a Debug tree it is compiled without
+# optimization, which costs its run little (the work it drives is the libraries'). In the sanitized
+# tree it keeps the address sanitizer but not the undefined-behaviour checks: unoptimized, those put a
+# check on nearly every pointer and integer the GoogleTest and Qt templates touch, and took half of a
+# test file's compile. The libraries it drives keep both; the program is still linked with both runtimes.
+function(pw_driver_options target)
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  if(PW_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined,vptr)
+  endif()
+endfunction()
+
 # Every source and header below a folder, picked up as files are added.
 function(pw_collect_sources out)
   set(result)

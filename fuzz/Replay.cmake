@@ -15,8 +15,8 @@ set(parts_xls_reader_fuzzer 2)
 # The replay main is the same for every program: compiled once.
 add_library(pw_fuzz_replay_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/FuzzReplayMain.cpp)
 target_link_libraries(pw_fuzz_replay_main PRIVATE pw_platform)
-target_compile_options(pw_fuzz_replay_main PRIVATE ${PW_TEST_DRIVER_FLAGS})
 pw_target_options(pw_fuzz_replay_main)
+pw_driver_options(pw_fuzz_replay_main)
 pw_skip_empty_moc_header(pw_fuzz_replay_main)
 
 # The targets are one program, pw_fuzz_replay, linked once rather than once a target: each target's
@@ -37,9 +37,9 @@ add_executable(pw_fuzz_replay ${replay_sources} ${CMAKE_CURRENT_LIST_DIR}/FuzzRe
 target_include_directories(pw_fuzz_replay PRIVATE ${replay_list_dir})
 target_link_libraries(pw_fuzz_replay PRIVATE pw_fuzz_replay_main)
 pw_skip_empty_moc_header(pw_fuzz_replay)
-target_compile_options(pw_fuzz_replay PRIVATE ${PW_TEST_DRIVER_FLAGS})
 pw_test_program_link_options(pw_fuzz_replay)
 pw_target_options(pw_fuzz_replay)
+pw_driver_options(pw_fuzz_replay)
 foreach(src IN LISTS replay_sources)
   get_filename_component(name ${src} NAME_WE)
   pw_fuzz_link_libraries(pw_fuzz_replay ${name})
