@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "ProgramRunSupport.h"
 
+#include "TableDraw.h"
 #include "TestGroups.h"
 #include "kernel/address/CFTCounterField.h"
 #include "kernel/base/CDDArchiveKeys.h"
@@ -40,6 +41,17 @@ using commandtest::runProgram;
 
 // Every number of the table is tried with each of these, as a hand edit would leave it.
 const QStringList kValues = {u"nan"_s, u"inf"_s, u"-inf"_s, u"-1e30"_s, u"1e30"_s};
+
+// The values a number of the table is tried with in this run: all of them in a full run, else one
+// of each kind (not a number, an infinity, a finite value past any page), drawn by the number's name.
+std::vector<QString> drawnValues(const char *number)
+{
+    const auto kindOf = [](const QString &value) {
+        return value == u"nan"_s ? 0 : value.endsWith(u"inf"_s) ? 1 : 2;
+    };
+    const auto nameOf = [number](const QString &value) { return std::string(number) + ' ' + value.toStdString(); };
+    return pwtest::drawRows(std::vector<QString>(kValues.begin(), kValues.end()), kindOf, nameOf, 1);
+}
 
 // The person printed, and the words of the address the printed label must hold (the city with
 // the comma its format puts before the state).
@@ -281,7 +293,7 @@ protected:
 
 TEST_P(BatchJobNumberRangeTest, TheNumberIsNamedAndKeptOutAndTheAddressPrints)
 {
-    for (const QString &value : kValues) {
+    for (const QString &value : drawnValues(GetParam().name)) {
         SCOPED_TRACE(value.toStdString());
         writeEdited(GetParam().edit, PWPlist::fromString(value));
         const ProgramRun run = print(u"design.pwdc"_s);
@@ -351,10 +363,33 @@ protected:
     void SetUp() override { writeSample(); }
 };
 
+std::string describe(const PWPlist &value)
+{
+    return value.isString() ? value.toString().toStdString() : PWPlist(value).toXml().toStdString();
+}
+
+// The refused values a case tries in this run: every number past an end, and of the values that are
+// no number at all (a word, a list, a dictionary, data) one, drawn by the case's name; all in a full run.
+std::vector<PWPlist> drawnRefused(const TypedCase &c)
+{
+    // A colour's value is a list of numbers: it is a number when each of its parts is one.
+    const auto kindOf = [](const PWPlist &value) {
+        bool number = value.isString();
+        for (const QString &part : number ? value.toString().split(u',') : QStringList()) {
+            bool read = false;
+            part.trimmed().toDouble(&read);
+            number = number && read;
+        }
+        return number ? describe(value) : std::string("no number");
+    };
+    const auto nameOf = [&c](const PWPlist &value) { return std::string(c.name) + ' ' + describe(value); };
+    return pwtest::drawRows(std::vector<PWPlist>(c.refused.begin(), c.refused.end()), kindOf, nameOf, 1);
+}
+
 TEST_P(BatchJobNumberTypeTest, AValueOfAnotherKindOrPastTheEndIsNamedAndTheEndsAreRead)
 {
-    for (const PWPlist &value : GetParam().refused) {
-        SCOPED_TRACE(value.isString() ? value.toString().toStdString() : PWPlist(value).toXml().toStdString());
+    for (const PWPlist &value : drawnRefused(GetParam())) {
+        SCOPED_TRACE(describe(value));
         writeEdited(GetParam().edit, value);
         const ProgramRun run = print(u"design.pwdc"_s);
         EXPECT_EQ(run.status, 1) << qPrintable(run.err);

@@ -275,10 +275,10 @@ TEST_F(AssistantRunTest, ReturnPressedBeforeTheDesignsAreCopiedActsOnTheFilledLi
             stepAfterKeys = wizard().currentStepIdentifier();
             rowsAfterKeys = designs->rowCount();
             letGo();
-            QElapsedTimer clock;
-            clock.start();
-            while (wizard().isRunning() && clock.elapsed() < 60000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            // The run ends when the held keys finish it: its window closes at once, while the run
+            // itself ends only after this step returns to the window's own loop.
+            EXPECT_TRUE(QTest::qWaitFor([] { return !wizard().window()->isVisible(); }, 60000))
+                << "the held keys did not end the run";
             chosen = wizard().designController()->currentDocPath();
         });
         letGo();
