@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRegion>
 #include <QScrollArea>
 #include <QStatusBar>

@@ -11,6 +11,7 @@
 #include "platform/PWUserDefaults.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -27,6 +27,8 @@
 #include <functional>
 #include <memory>
 
+#include <gtest/gtest.h>
+
 namespace contactstest {
 
 // Opens the button's menu with a click, as the user does, and clicks the item of that title in
