@@ -170,8 +170,17 @@ class CASampleDesignsTest : public doctest::Test
 };
 
 // The designs in parts, every fourth one to a part, each part a test of its own: a loaded two-core
-// machine reads and writes all of them twice in some four minutes.
+// machine reads and writes all of them twice in some four minutes. Outside a full run, each paper
+// and each design of a family of papers at least once.
 constexpr int kResaveParts = 4;
+
+std::vector<QString> resavedDesigns()
+{
+    const QStringList designs = sampleDesigns();
+    const QDir library(QStringLiteral(PW_SAMPLE_LIBRARY_DIR));
+    return pwtest::drawRowsOfKinds(std::vector<QString>(designs.begin(), designs.end()), pwtest::sampleDesignKinds,
+                                   [&library](const QString &path) { return library.relativeFilePath(path); }, 1);
+}
 
 class CASampleDesignsResaveTest : public CASampleDesignsTest, public ::testing::WithParamInterface<int>
 {
@@ -179,9 +188,9 @@ class CASampleDesignsResaveTest : public CASampleDesignsTest, public ::testing::
 
 TEST_P(CASampleDesignsResaveTest, SaveAgainToTheSameBytes)
 {
-    const QStringList designs = sampleDesigns();
-    ASSERT_GE(designs.size(), 10);
-    for (qsizetype at = GetParam(); at < designs.size(); at += kResaveParts) {
+    const std::vector<QString> designs = resavedDesigns();
+    ASSERT_GE(designs.size(), 10u);
+    for (std::size_t at = std::size_t(GetParam()); at < designs.size(); at += kResaveParts) {
         const QString &path = designs.at(at);
         SCOPED_TRACE(path.toStdString());
         QFile file(path);
