@@ -18,9 +18,9 @@
 
 #include <iostream>
 
-// It runs the program once per code page and file: over a minute on a loaded machine.
-PW_TEST_CASE_APART(BatchJobEightBitContactsTest, PrintsTheNamesAsWrittenOrNamesTheReadingAndTheOptionThatPrintsThem);
-PW_TEST_CASE_APART(BatchJobEightBitContactsTest, IrishFilesAndDosFilesWithInigoPrintTheirNames);
+// Each case runs the program once per code page and file: together over a minute on a loaded
+// machine, so each case is an entry of its own.
+PW_TEST_CASES_APART(BatchJobEightBitContactsTest);
 
 using namespace Qt::StringLiterals;
 

@@ -5,6 +5,7 @@
 // numbers, the last copy of a print at the paper's edge, the letters named for a person.
 #include "TestSupport.h"
 #include "ProgramRunSupport.h"
+#include "TestGroups.h"
 #include "../../kernel/merge/PrintingTestSupport.h"
 
 #include "kernel/address/CAddressFormat.h"
@@ -179,10 +180,21 @@ const QByteArray kFoldedWithoutBlank = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Abbott;A
 
 const QString kDejaVu = u"/usr/share/fonts/truetype/dejavu"_s;
 
-TEST_F(BatchJobReportTest, EveryKindIsANoteOrAFailureOfTheBatchAndIsNamed)
+// The kinds' rows run in three parts, each a CTest entry of its own: together they took over half
+// a minute on two idle cores, a job of the program for each row.
+constexpr int kKindParts = 3;
+
+class BatchJobReportKindsTest : public BatchJobReportTest, public ::testing::WithParamInterface<int>
 {
-    const commandtest::ScopedEnvironment deadline("PW_PICTURE_RENDER_DEADLINE_MS", "1000");
-    const std::vector<KindRow> rows = {
+protected:
+    std::vector<KindRow> kindRows();
+};
+
+PW_TEST_CASES_APART(BatchJobReportKindsTest);
+
+std::vector<KindRow> BatchJobReportKindsTest::kindRows()
+{
+    return {
         {PWJobReport::Kind::DesignNotRead, "a card width that is no number",
          [](BatchJobReportTest &t) {
              EXPECT_TRUE(t.writeBlank([](CADocument &) {}));
@@ -370,10 +382,18 @@ TEST_F(BatchJobReportTest, EveryKindIsANoteOrAFailureOfTheBatchAndIsNamed)
          },
          u"the font \"Nowhere\" is not installed: its texts print in \"DejaVu"_s, "dejavu", 0},
     };
+}
+
+TEST_P(BatchJobReportKindsTest, EveryKindIsANoteOrAFailureOfTheBatchAndIsNamed)
+{
+    const commandtest::ScopedEnvironment deadline("PW_PICTURE_RENDER_DEADLINE_MS", "1000");
+    const std::vector<KindRow> rows = kindRows();
     for (int k = 0; k < PWJobReport::kKindCount; ++k)
         ASSERT_TRUE(std::any_of(rows.begin(), rows.end(), [k](const KindRow &r) { return int(r.kind) == k; }))
             << "no input for the report's kind " << k;
     for (auto row = rows.begin(); row != rows.end(); ++row) {
+        if ((row - rows.begin()) % kKindParts != GetParam())
+            continue;
         SCOPED_TRACE(row->name);
         const QStringList arguments = row->prepare(*this);
         std::optional<commandtest::ScopedEnvironment> configuration;
@@ -401,6 +421,8 @@ TEST_F(BatchJobReportTest, EveryKindIsANoteOrAFailureOfTheBatchAndIsNamed)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, BatchJobReportKindsTest, ::testing::Range(0, kKindParts));
 
 // The words of every page of the output.
 QStringList printedWords(const QString &pdf)

@@ -28,6 +28,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <iostream>
+
 // Each part resaves a quarter of the samples: about a minute on a loaded machine.
 PW_TEST_CASES_APART(CASampleDesignsResaveTest);
 // Prints and exports every sample: about a minute on a loaded machine.
@@ -284,18 +286,13 @@ TEST_F(CASampleDesignsTest, EachPrintsItsOwnSampleWhole)
 {
     const QStringList designs = sampleDesigns();
     ASSERT_GE(designs.size(), 10);
-    // Each design and each paper at least once (the whole library in a full run): a sample is its
-    // paper's folder, its group's and its name.
+    // Each paper and each design of a family of papers at least once (the whole library in a full
+    // run), drawn as the resave draws them.
     const QDir library(QStringLiteral(PW_SAMPLE_LIBRARY_DIR));
     const auto nameOf = [&library](const QString &path) { return library.relativeFilePath(path); };
-    const auto kindsOf = [&nameOf](const QString &path) {
-        const QStringList parts = nameOf(path).split(u'/');
-        const qsizetype n = parts.size();
-        return std::vector<std::string> {"paper " + parts.mid(0, std::max<qsizetype>(n - 2, 0)).join(u'/').toStdString(),
-                                         "design " + parts.mid(std::max<qsizetype>(n - 2, 0)).join(u'/').toStdString()};
-    };
     const std::vector<QString> drawn = pwtest::drawRowsOfKinds(std::vector<QString>(designs.begin(), designs.end()),
-                                                               kindsOf, nameOf, 1);
+                                                               pwtest::sampleDesignKinds, nameOf, 1);
+    std::cout << drawn.size() << " of " << designs.size() << " designs printed" << std::endl;
     QTemporaryDir folder;
     for (const QString &path : drawn) {
         SCOPED_TRACE(path.toStdString());
